@@ -128,7 +128,8 @@ void tst_InputHelper::ipv4Mask()
 {
     QLineEdit edit;
     InputHelper::setLineEditType(&edit, 4, -1);
-    QCOMPARE(edit.inputMask(), QStringLiteral("000.000.000.000; "));
+    QCOMPARE(edit.inputMask(), QStringLiteral("000.000.000.000"));
+    QCOMPARE(edit.displayText(), QStringLiteral("   .   .   .   "));  // blanks shown as spaces
 
     // A second call installs a further validator; the first stays owned by the edit.
     InputHelper::setLineEditType(&edit, 6, -1);
