@@ -92,6 +92,34 @@
         <source>Form</source>
         <translation type="unfinished">Form</translation>
     </message>
+    <message>
+        <source>搜索中...</source>
+        <translation>搜索中...</translation>
+    </message>
+    <message>
+        <source>当前设备参数上载进度%1%</source>
+        <translation>当前设备参数上载进度%1%</translation>
+    </message>
+    <message>
+        <source>总进度0/%1</source>
+        <translation>总进度0/%1</translation>
+    </message>
+    <message>
+        <source>加载从站%1/%2</source>
+        <translation>加载从站%1/%2</translation>
+    </message>
+    <message>
+        <source>加载从站0/%1</source>
+        <translation>加载从站0/%1</translation>
+    </message>
+    <message>
+        <source>总进度%1/%2</source>
+        <translation>总进度%1/%2</translation>
+    </message>
+    <message>
+        <source>用户取消操作</source>
+        <translation>用户取消操作</translation>
+    </message>
 </context>
 <context>
     <name>firstReadPage</name>

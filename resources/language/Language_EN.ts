@@ -92,6 +92,34 @@
         <source>Form</source>
         <translation>Form</translation>
     </message>
+    <message>
+        <source>搜索中...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>当前设备参数上载进度%1%</source>
+        <translation>Current device parameter upload %1%</translation>
+    </message>
+    <message>
+        <source>总进度0/%1</source>
+        <translation>Total progress 0/%1</translation>
+    </message>
+    <message>
+        <source>加载从站%1/%2</source>
+        <translation>Loading slaves %1/%2</translation>
+    </message>
+    <message>
+        <source>加载从站0/%1</source>
+        <translation>Loading slaves 0/%1</translation>
+    </message>
+    <message>
+        <source>总进度%1/%2</source>
+        <translation>Total progress %1/%2</translation>
+    </message>
+    <message>
+        <source>用户取消操作</source>
+        <translation>Operation cancelled by the user</translation>
+    </message>
 </context>
 <context>
     <name>firstReadPage</name>
