@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // Holder of static helpers; never instantiated.
 class Common : public QObject
 {
@@ -9,4 +11,11 @@ class Common : public QObject
 public:
     // Waits ms milliseconds while the user interface stays live (events are processed).
     static void delayMs(int ms);
+
+    // The one blocking wait of the program (delays, UDP and serial replies). Hands control to Qt's
+    // event processing until ms milliseconds have passed on a monotonic clock, never more than
+    // 20 ms per call, and sleeps until the next event instead of spinning. When done is given it is
+    // asked after every round of event processing and ends the wait early; the result tells whether
+    // it did. A wait of 0 ms or less processes no events and returns false.
+    static bool processEventsFor(int ms, const std::function<bool()>& done = {});
 };

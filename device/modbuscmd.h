@@ -33,20 +33,33 @@ class ModbusCmd : public QObject
 public:
     explicit ModbusCmd(QObject* parent = nullptr) : QObject(parent) {}
 
+    // Read request (function 01, 02, 04 or 03 by kind). Kind none gives an empty frame.
     static ModbusCmdPacket buildReadCmd(quint8 slave, ModbusRegKind kind, quint16 start, quint16 count);
+    // Write request for coils (05 or 0F) or holding registers (06 or 10). An empty list, more than
+    // 123 registers, more than 1968 coils or another kind gives an empty frame: no valid request.
     static ModbusCmdPacket buildWriteCmd(quint8 slave, ModbusRegKind kind, quint16 start,
                                          const QList<quint16>& values);
+    // Framing check alone (no exception, long enough for its byte count, CRC); the serial link uses
+    // it to see that a whole frame has arrived.
     static bool checkReadReply(const QByteArray& reply);
+    // Values of a reply that passes checkReadReply and answers this request: same slave, the
+    // request kind's read function and exactly the byte count the request's count needs.
+    // Anything else gives an empty frame and no values.
     static ModbusCmdPacket parseReadReply(const ModbusCmdPacket& request, const QByteArray& reply);
     static bool checkWriteReply(const QByteArray& reply);
 
+    // CRC-16/MODBUS with its two bytes swapped: written high byte first it gives the RTU order
+    // (conventional low-order byte first). Empty data gives -1, whose low 16 bits are 0xFFFF.
     static int crc16(const QByteArray& data);
 
     static QByteArray u16ToBytes(quint16 value);
     static QByteArray valuesToBytes(ModbusRegKind kind, const QList<quint16>& values);
+    // count values; an empty list when data holds fewer bytes than count needs.
     static QList<quint16> bytesToValues(ModbusRegKind kind, const QByteArray& data, quint16 count);
+    // regCount big-endian words. The caller supplies at least 2 * regCount readable bytes.
     static QList<quint16> bytesToRegs(const quint8* data, int regCount);
     static QString regsToString(const QList<quint16>& regs);
+    // Exactly regCount words, the text's pairs first, then zeros; empty when regCount <= 0.
     static QList<quint16> stringToRegs(const char* text, int regCount);
     static QString regsToIp(const QList<quint16>& regs);
     static QList<quint16> ipToRegs(const QString& ip);

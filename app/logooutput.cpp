@@ -1,0 +1,88 @@
+#include "logooutput.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
+#include <QTableWidgetItem>
+
+#include "ui_logooutput.h"
+
+namespace {
+// Guarded, so that a pane destroyed with its window is made anew instead of being used after free.
+QPointer<logoOutput> s_instance;
+}
+
+logoOutput* logoOutput::instance(QWidget* parent)
+{
+    if (!s_instance)
+        s_instance = new logoOutput(parent);
+    return s_instance;
+}
+
+logoOutput::logoOutput(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::logoOutput)
+{
+    ui->setupUi(this);
+    initTable();
+}
+
+logoOutput::~logoOutput()
+{
+    delete ui;
+}
+
+void logoOutput::initTable()
+{
+    QTableWidget* table = ui->tableWidget;
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setAlternatingRowColors(true);
+
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setVisible(true);
+    table->horizontalHeader()->setStretchLastSection(true);
+
+    table->setColumnCount(3);
+    table->setShowGrid(false);
+    table->setHorizontalHeaderLabels({tr("日期"), tr("时间"), tr("信息")});
+    table->setColumnWidth(0, 90);
+    table->setColumnWidth(1, 90);
+}
+
+void logoOutput::append(const QString& text, int level)
+{
+    QTableWidget* table = ui->tableWidget;
+    const int row = table->rowCount();
+    table->setRowCount(row + 1);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QBrush brush(static_cast<unsigned>(level) < 2 ? Qt::red : Qt::black, Qt::SolidPattern);
+    const QStringList cells = {now.date().toString(QStringLiteral("yyyy-MM-dd")),
+                               now.time().toString(QStringLiteral("hh:mm:ss.zzz")), text};
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells.at(column));
+        item->setForeground(brush);
+        table->setItem(row, column, item);
+    }
+    table->scrollToBottom();
+}
+
+void logoOutput::retranslate()
+{
+    QTableWidget* table = ui->tableWidget;
+    for (int column = 0; column < 3; ++column)
+        delete table->takeHorizontalHeaderItem(column);
+    table->setRowCount(0);
+    initTable();
+    ui->retranslateUi(this);
+}
+
+void logoOutput::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QBrush(QColor(255, 255, 255, 255), Qt::SolidPattern));
+    QWidget::paintEvent(event);
+}

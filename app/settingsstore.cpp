@@ -1,0 +1,177 @@
+#include "settingsstore.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+const QString kJsonFile = QStringLiteral("m_config.json");
+
+const QString kOrganisation = QStringLiteral("KDL-QT");
+const QString kApplication = QStringLiteral("queltPellaxioConfigtool");
+
+// Reads the whole file. False (and the file's error text) when it cannot be opened.
+bool readFile(QByteArray& data, QString* error = nullptr)
+{
+    QFile file(kJsonFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    data = file.readAll();
+    return true;
+}
+
+// A text that does not parse, or whose top level is not an object, counts as an empty object.
+QJsonObject toObject(const QByteArray& data)
+{
+    return QJsonDocument::fromJson(data).object();
+}
+
+// JSON numbers come back as floating point and a null as an invalid value, whatever the JSON
+// library keeps inside; callers convert to what they need.
+QVariant toVariant(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isNull() || value.isUndefined())
+        return QVariant();
+    return value.toVariant();
+}
+
+QVariantMap toVariantMap(const QJsonObject& object)
+{
+    QVariantMap map;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        map.insert(it.key(), toVariant(it.value()));
+    return map;
+}
+
+// Replaces the file as a whole: the new content goes to a temporary file that is renamed over
+// the old one only when every byte was written, so a failed write never leaves a cut file.
+bool writeFile(const QJsonObject& object, QString* error = nullptr)
+{
+    QSaveFile file(kJsonFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    // flush() first: a failed flush does not stop commit() from renaming in Qt 5.
+    if (file.write(text) != text.size() || !file.flush() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QVariant readJsonValue(const QString& key, const QVariant& def)
+{
+    QByteArray data;
+    QString error;
+    if (!readFile(data, &error)) {
+        qDebug() << "Failed to open JSON file for reading:" << error;
+        return def;
+    }
+    const QJsonValue value = toObject(data).value(key);
+    // A null left by a start-up copy of a key the legacy store did not hold means "not set".
+    if (value.isUndefined() || value.isNull())
+        return def;
+    return toVariant(value);
+}
+
+void writeJsonValue(const QString& key, const QVariant& value)
+{
+    QByteArray data;
+    QString error;
+    if (!readFile(data, &error)) {
+        qDebug() << "Failed to open JSON file for reading:" << error;
+        return;
+    }
+    QVariantMap map = toVariantMap(toObject(data));
+    map.insert(key, value);
+    if (!writeFile(QJsonObject::fromVariantMap(map), &error))
+        qDebug() << "Failed to open JSON file for writing:" << error;
+}
+
+void createJsonFromSettings()
+{
+    if (QFile::exists(kJsonFile)) {
+        qDebug() << "已有json文件:" << kJsonFile;
+        return;
+    }
+    QSettings settings(kOrganisation, kApplication);
+    QVariantMap map;
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys)
+        map.insert(key, settings.value(key));
+    QString error;
+    if (!writeFile(QJsonObject::fromVariantMap(map), &error)) {
+        qDebug() << "Failed to open settings file for writing:" << error;
+        return;
+    }
+    qDebug() << "已经创建json文件:" << kJsonFile;
+}
+
+void loadJsonToSettings()
+{
+    QByteArray data;
+    QString error;
+    if (!readFile(data, &error)) {
+        qDebug() << "Failed to open JSON file for reading:" << error;
+        return;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        qDebug() << "Failed to parse JSON:" << parseError.errorString();
+        return;
+    }
+    const QVariantMap map = toVariantMap(doc.object());
+    QSettings settings(kOrganisation, kApplication);
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        settings.setValue(it.key(), it.value());
+    qDebug() << "Settings loaded from JSON file:" << kJsonFile;
+}
+
+void copyJsonKeyToSettings(const QString& key)
+{
+    QByteArray data;
+    if (!readFile(data))
+        return;
+    const QVariantMap map = toVariantMap(toObject(data));
+    QSettings(kOrganisation, kApplication).setValue(key, map.value(key));
+}
+
+void copySettingsKeyToJson(const QString& key)
+{
+    const QVariant value = QSettings(kOrganisation, kApplication).value(key, QVariant());
+    QByteArray data;
+    if (!readFile(data))
+        return;
+    QVariantMap map = toVariantMap(toObject(data));
+    map.insert(key, value);
+    writeFile(QJsonObject::fromVariantMap(map));
+}
+
+QVariant readSettingsValue(const QString& key, const QVariant& def)
+{
+    const QVariant value = QSettings(kOrganisation, kApplication).value(key, def);
+    // The legacy store holds an invalid value where a JSON null was copied in: not set either.
+    return value.isValid() ? value : def;
+}
+
+void writeSettingsValue(const QString& key, const QVariant& value)
+{
+    QSettings(kOrganisation, kApplication).setValue(key, value);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cudpsocket.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+
+// Carries Modbus RTU requests over one serial port: one blocking exchange at a time during which
+// events are processed. The end of a reply is found by silence on the line, cut short when the bytes
+// gathered so far pass the Modbus read-reply check.
+class serialSocket : public QObject
+{
+    Q_OBJECT
+public:
+    explicit serialSocket(QObject* parent = nullptr);
+    ~serialSocket() override;
+
+    // Line settings as QSerialPort values: data bits 5..8, stop bits 1/2/3 (3 = one and a half),
+    // parity 0 none, 2 even, 3 odd. A baud rate of 0 or less is refused.
+    bool open(const QString& portName, int baudRate, int dataBits, int stopBits, int parity);
+    void close();
+    // status 0 busy, 1 no reply within pollCount polls of 1 ms, 2 reply in data, 4 port not open.
+    // Mode 1 returns after the first read of reply bytes; any other mode waits for the whole reply.
+    UdpRspPacket sendAndRecv(QByteArray request, int pollCount, int mode);
+    // Silence that ends a reply: 40 ten-bit characters at the baud rate plus 40 ms.
+    static int frameTimeout(int baudRate);
+
+    // The largest Modbus RTU frame; a line that keeps sending is cut off past it.
+    static constexpr int kMaxReplyBytes = 256;
+
+    QSerialPort* serialPort = nullptr;
+    bool busy = false;
+};

@@ -1,0 +1,381 @@
+// The serial link against real peers on a socat pty pair: pymodbus's RTU server (a Modbus
+// implementation written elsewhere) and a scripted peer in this process for the line faults
+// (split replies, stale bytes, a line that never falls silent).
+#include "serialsocket.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kBaud = 9600;
+constexpr int kData8 = 8;
+constexpr int kStop1 = 1;
+constexpr int kNoParity = 0;
+// Polls for the first reply byte: generous, the peers run on a shared machine.
+constexpr int kPolls = 2000;
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// Two connected pseudo terminals made by socat: the link under test opens a(), the peer b().
+class PtyPair
+{
+public:
+    bool start()
+    {
+        if (!dir.isValid() || QStandardPaths::findExecutable("socat").isEmpty())
+            return false;
+        socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        socat.start("socat", {"pty,raw,echo=0,link=" + a(), "pty,raw,echo=0,link=" + b()});
+        if (!socat.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(QFile::exists(a()) && QFile::exists(b()))) {
+            if (clock.elapsed() > 10000)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+    ~PtyPair()
+    {
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            socat.waitForFinished(5000);
+        }
+    }
+    QString a() const { return dir.filePath("ttyA"); }
+    QString b() const { return dir.filePath("ttyB"); }
+
+private:
+    QTemporaryDir dir;
+    QProcess socat;
+};
+
+// pymodbus's RTU server on the far end; unit 1 holds registers 0..99 = 1..100 and bits
+// alternating on/off from address 0 (tests/device/rtu_peer.py).
+class PymodbusPeer
+{
+public:
+    bool start(const QString& port)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start("/usr/bin/python3", {QStringLiteral(NETCFG_SOURCE_DIR "/tests/device/rtu_peer.py"), port});
+        QElapsedTimer clock;
+        clock.start();
+        while (!process.readAllStandardOutput().contains("ready")) {
+            if (clock.elapsed() > 20000 || process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(200);
+        }
+        return true;
+    }
+    ~PymodbusPeer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess process;
+};
+
+} // namespace
+
+class tst_serialSocket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void frameTimeout_data();
+    void frameTimeout();
+    void openRefusesBaudOfZeroOrLess_data();
+    void openRefusesBaudOfZeroOrLess();
+    void closedPortAnswersStatus4();
+
+    void pymodbusReply_data();
+    void pymodbusReply();
+    void pymodbusSilentUnitGivesNoReply();
+    void staleBytesBeforeTheRequestAreDropped();
+
+    void replySplitInPiecesIsJoined();
+    void modeOneReturnsTheFirstRead();
+    void endlessLineIsCutOff();
+    void nestedExchangeIsRefusedWithoutHarm();
+    void closingTheFarEndMidReplyEndsTheExchange();
+
+private:
+    PtyPair modbusLine;
+    PymodbusPeer pymodbus;
+    std::unique_ptr<PtyPair> scriptedLine;
+    QSerialPort* farEnd = nullptr;
+};
+
+void tst_serialSocket::initTestCase()
+{
+    QVERIFY2(modbusLine.start(), "socat pty pair for pymodbus");
+    QVERIFY2(pymodbus.start(modbusLine.b()), "pymodbus RTU server");
+}
+
+void tst_serialSocket::cleanupTestCase()
+{
+    delete farEnd;
+    farEnd = nullptr;
+    scriptedLine.reset();
+}
+
+// Every scripted case gets a fresh line, so bytes of one case never reach the next.
+void tst_serialSocket::init()
+{
+    delete farEnd;
+    farEnd = nullptr;
+    scriptedLine = std::make_unique<PtyPair>();
+    QVERIFY(scriptedLine->start());
+    farEnd = new QSerialPort(scriptedLine->b());
+    farEnd->setBaudRate(kBaud);
+    QVERIFY(farEnd->open(QIODevice::ReadWrite));
+}
+
+void tst_serialSocket::frameTimeout_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("ms");
+    // 40 ten-bit characters plus 40 ms, truncated: 400000 / baud + 40.
+    QTest::newRow("1200") << 1200 << 373;
+    QTest::newRow("2400") << 2400 << 206;
+    QTest::newRow("4800") << 4800 << 123;
+    QTest::newRow("9600") << 9600 << 81;
+    QTest::newRow("19200") << 19200 << 60;
+    QTest::newRow("38400") << 38400 << 50;
+    QTest::newRow("57600") << 57600 << 46;
+    QTest::newRow("115200") << 115200 << 43;
+    QTest::newRow("230400") << 230400 << 41;
+    // A rate that cannot be right is timed as the slowest offered one instead of dividing by zero.
+    QTest::newRow("0") << 0 << 373;
+    QTest::newRow("-9600") << -9600 << 373;
+}
+
+void tst_serialSocket::frameTimeout()
+{
+    QFETCH(int, baud);
+    QFETCH(int, ms);
+    QCOMPARE(serialSocket::frameTimeout(baud), ms);
+}
+
+void tst_serialSocket::openRefusesBaudOfZeroOrLess_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::newRow("0") << 0;
+    QTest::newRow("-1") << -1;
+}
+
+void tst_serialSocket::openRefusesBaudOfZeroOrLess()
+{
+    QFETCH(int, baud);
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(!link.open(scriptedLine->a(), baud, kData8, kStop1, kNoParity));
+    QVERIFY(!link.serialPort->isOpen());
+    QCOMPARE(link.sendAndRecv(hex("01030000000ac5cd"), 10, 0).status, 4);
+}
+
+void tst_serialSocket::closedPortAnswersStatus4()
+{
+    serialSocket link;
+    const UdpRspPacket never = link.sendAndRecv(hex("01030000000ac5cd"), 10, 0);
+    QCOMPARE(never.status, 4);
+    QVERIFY(never.data.isEmpty());
+
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    link.close();
+    const UdpRspPacket closed = link.sendAndRecv(hex("01030000000ac5cd"), 10, 0);
+    QCOMPARE(closed.status, 4);
+    QVERIFY(!link.busy);
+    QTest::qWait(50);
+    QCOMPARE(farEnd->readAll(), QByteArray());
+}
+
+void tst_serialSocket::pymodbusReply_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    // Expected replies computed apart from our code (CRC-16/MODBUS in a few lines of Python).
+    QTest::newRow("01030000000ac5cd") << hex("01030000000ac5cd")
+                                      << hex("010314000100020003000400050006000700080009000a8f16");
+    QTest::newRow("010400050003a00a") << hex("010400050003a00a") << hex("0104060006000700085894");
+    QTest::newRow("0101000000083dcc") << hex("0101000000083dcc") << hex("0101015591b7");
+    QTest::newRow("01020003000489c9") << hex("01020003000489c9") << hex("0102010a218f");
+}
+
+void tst_serialSocket::pymodbusReply()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    serialSocket link;
+    QVERIFY(link.open(modbusLine.a(), kBaud, kData8, kStop1, kNoParity));
+    const UdpRspPacket got = link.sendAndRecv(request, kPolls, 0);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), reply.toHex());
+    QVERIFY(got.sender.isNull());
+    QVERIFY(!link.busy);
+}
+
+void tst_serialSocket::pymodbusSilentUnitGivesNoReply()
+{
+    serialSocket link;
+    QVERIFY(link.open(modbusLine.a(), kBaud, kData8, kStop1, kNoParity));
+    QElapsedTimer clock;
+    clock.start();
+    const UdpRspPacket got = link.sendAndRecv(hex("020300000002c438"), 100, 0);
+    const qint64 took = clock.elapsed();
+    QCOMPARE(got.status, 1);
+    QVERIFY(got.data.isEmpty());
+    QVERIFY(!link.busy);
+    // 8 ms sending time and 102 polls of 1 ms; loose bounds for a shared machine.
+    QVERIFY2(took >= 105 && took < 2000, qPrintable(QString::number(took)));
+}
+
+void tst_serialSocket::staleBytesBeforeTheRequestAreDropped()
+{
+    serialSocket link;
+    QVERIFY(link.open(modbusLine.a(), kBaud, kData8, kStop1, kNoParity));
+    // Noise from the line arrives before the request: some of it read into Qt's buffer, the
+    // rest still waiting in the driver.
+    QSerialPort noise(modbusLine.b());
+    QVERIFY(noise.open(QIODevice::WriteOnly));
+    noise.write(hex("ffff0103"));
+    QVERIFY(noise.waitForBytesWritten(1000));
+    QTRY_VERIFY(link.serialPort->bytesAvailable() > 0);
+    noise.write(hex("00aa"));
+    QVERIFY(noise.waitForBytesWritten(1000));
+    QTest::qSleep(50);
+
+    const UdpRspPacket got = link.sendAndRecv(hex("01030000000ac5cd"), kPolls, 0);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), hex("010314000100020003000400050006000700080009000a8f16").toHex());
+}
+
+void tst_serialSocket::replySplitInPiecesIsJoined()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    const QByteArray reply = hex("010314000100020003000400050006000700080009000a8f16");
+    QByteArray request;
+    // The peer answers in three pieces 20 ms apart, well inside one silence time (81 ms).
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        request += farEnd->readAll();
+        if (request.size() < 8)
+            return;
+        farEnd->write(reply.left(3));
+        QTimer::singleShot(20, farEnd, [&] { farEnd->write(reply.mid(3, 10)); });
+        QTimer::singleShot(40, farEnd, [&] { farEnd->write(reply.mid(13)); });
+    });
+    const UdpRspPacket got = link.sendAndRecv(hex("01030000000ac5cd"), kPolls, 0);
+    farEnd->disconnect(this);
+    QCOMPARE(request.toHex(), QByteArray("01030000000ac5cd"));
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), reply.toHex());
+}
+
+void tst_serialSocket::modeOneReturnsTheFirstRead()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        farEnd->readAll();
+        farEnd->write(hex("010302"));
+        QTimer::singleShot(200, farEnd, [&] { farEnd->write(hex("00017984")); });
+    });
+    const UdpRspPacket got = link.sendAndRecv(hex("010300000001840a"), kPolls, 1);
+    farEnd->disconnect(this);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), QByteArray("010302"));
+}
+
+void tst_serialSocket::endlessLineIsCutOff()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    // A line that never falls silent and never forms a frame: 5 bytes every 30 ms, forever.
+    QTimer babble;
+    connect(&babble, &QTimer::timeout, farEnd, [&] { farEnd->write(hex("aa55aa55aa")); });
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        farEnd->readAll();
+        babble.start(30);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const UdpRspPacket got = link.sendAndRecv(hex("01030000000ac5cd"), kPolls, 0);
+    const qint64 took = clock.elapsed();
+    babble.stop();
+    farEnd->disconnect(this);
+    QCOMPARE(got.status, 2);
+    QVERIFY2(got.data.size() >= serialSocket::kMaxReplyBytes, qPrintable(QString::number(got.data.size())));
+    QVERIFY(got.data.startsWith(hex("aa55aa55aa")));
+    // 256 bytes at 5 bytes per 30 ms is about 1.6 s.
+    QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+    QVERIFY(!link.busy);
+}
+
+void tst_serialSocket::nestedExchangeIsRefusedWithoutHarm()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    const QByteArray reply = hex("01030200017984");
+    QByteArray seen;
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        seen += farEnd->readAll();
+        QTimer::singleShot(30, farEnd, [&] { farEnd->write(reply); });
+    });
+    // A timer that fires inside the wait starts a second exchange on the same link.
+    UdpRspPacket nested;
+    nested.status = -1;
+    QTimer::singleShot(10, this, [&] { nested = link.sendAndRecv(hex("010300050001940b"), 10, 0); });
+    const UdpRspPacket got = link.sendAndRecv(hex("010300000001840a"), kPolls, 0);
+    farEnd->disconnect(this);
+    QCOMPARE(nested.status, 0);
+    QVERIFY(nested.data.isEmpty());
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), reply.toHex());
+    QTest::qWait(50);
+    seen += farEnd->readAll();
+    QCOMPARE(seen.toHex(), QByteArray("010300000001840a"));
+}
+
+void tst_serialSocket::closingTheFarEndMidReplyEndsTheExchange()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        farEnd->readAll();
+        farEnd->write(hex("010302"));
+        QTimer::singleShot(20, this, [&] { link.close(); });
+    });
+    const UdpRspPacket got = link.sendAndRecv(hex("010300000001840a"), kPolls, 0);
+    farEnd->disconnect(this);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), QByteArray("010302"));
+    QVERIFY(!link.busy);
+}
+
+QTEST_GUILESS_MAIN(tst_serialSocket)
+#include "tst_serialsocket.moc"

@@ -1,0 +1,189 @@
+// The settings file "m_config.json" and its legacy QSettings mirror.
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include "settingsstore.h"
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const char* kFile = "m_config.json";
+
+QByteArray fileText()
+{
+    QFile file(kFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void setFileText(const QByteArray& text)
+{
+    QFile file(kFile);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QSettings* legacy()
+{
+    static QSettings settings(QStringLiteral("KDL-QT"), QStringLiteral("queltPellaxioConfigtool"));
+    settings.sync();
+    return &settings;
+}
+
+} // namespace
+
+class tst_SettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(kFile);
+        legacy()->clear();
+        legacy()->sync();
+    }
+
+    void writeRendersIndentedSortedObject()
+    {
+        setFileText("{}");
+        writeJsonValue("softEdition", "1.3");
+        writeJsonValue("中文", "值");
+        writeJsonValue("MANNGERWIDTH", 250);
+        writeJsonValue("Language", "CN");
+        writeJsonValue("MANNGERWIDTH", 260); // replaces, keeps one entry
+        QCOMPARE(fileText(), QByteArray("{\n"
+                                        "    \"Language\": \"CN\",\n"
+                                        "    \"MANNGERWIDTH\": 260,\n"
+                                        "    \"softEdition\": \"1.3\",\n"
+                                        "    \"中文\": \"值\"\n"
+                                        "}\n"));
+    }
+
+    void numbersComeBackAsDoubles()
+    {
+        setFileText("{\"leftspliterh0\": 790, \"USERAPPWIDTH\": \"abc\"}");
+        const QVariant v = readJsonValue("leftspliterh0", 0);
+        QCOMPARE(v.userType(), int(QMetaType::Double));
+        QCOMPARE(v.toInt(), 790);
+        QCOMPARE(readJsonValue("USERAPPWIDTH", 0).toInt(), 0); // text is no number
+        QCOMPARE(readJsonValue("absent", 42).toInt(), 42);
+    }
+
+    void nullCountsAsAbsent()
+    {
+        setFileText("{\"Language\": null, \"PACTREAD\": \"\"}");
+        QCOMPARE(readJsonValue("Language", "EN").toString(), QString("EN"));
+        QCOMPARE(readJsonValue("PACTREAD", "x").toString(), QString()); // empty text is a value
+    }
+
+    void firstStartIsInDefaultLanguage()
+    {
+        // Nothing stored anywhere: the start-up sequence of the main window.
+        createJsonFromSettings();
+        QCOMPARE(fileText(), QByteArray("{\n}\n"));
+        copySettingsKeyToJson("skipVersion");
+        copySettingsKeyToJson("Language");
+        loadJsonToSettings();
+        QCOMPARE(fileText(), QByteArray("{\n    \"Language\": null,\n    \"skipVersion\": null\n}\n"));
+        QCOMPARE(readJsonValue("Language", "EN").toString(), QString("EN"));
+        QCOMPARE(readSettingsValue("Language", "EN").toString(), QString("EN"));
+    }
+
+    void missingFileStaysMissing()
+    {
+        QCOMPARE(readJsonValue("Language", "EN").toString(), QString("EN"));
+        writeJsonValue("Language", "CN");
+        copySettingsKeyToJson("Language");
+        loadJsonToSettings();
+        copyJsonKeyToSettings("Language");
+        QVERIFY(!QFile::exists(kFile));
+        QVERIFY(legacy()->allKeys().isEmpty());
+    }
+
+    void unreadableContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not json") << QByteArray("Language = CN");
+        QTest::newRow("array") << QByteArray("[1, 2]");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("cut") << QByteArray("{\n    \"Language\": \"CN\",\n    \"MANNG");
+    }
+    void unreadableContent()
+    {
+        QFETCH(QByteArray, content);
+        setFileText(content);
+        QCOMPARE(readJsonValue("Language", "EN").toString(), QString("EN"));
+        loadJsonToSettings();
+        QVERIFY(legacy()->allKeys().isEmpty());
+        writeJsonValue("PACTREAD", "YES");
+        QCOMPARE(fileText(), QByteArray("{\n    \"PACTREAD\": \"YES\"\n}\n"));
+    }
+
+    void failedWriteKeepsPreviousContent()
+    {
+#ifdef Q_OS_LINUX
+        const QByteArray before("{\n    \"Language\": \"CN\",\n    \"PACTREAD\": \"YES\"\n}\n");
+        setFileText(before);
+        // Let the kernel refuse files above 64 bytes (this works for root as well).
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        writeJsonValue("softNote", QString(200, QLatin1Char('x')));
+        copySettingsKeyToJson("skipVersion"); // another writer, same guarantee
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(fileText(), before);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList {kFile}); // no leftovers
+#else
+        QSKIP("needs RLIMIT_FSIZE");
+#endif
+    }
+
+    void createOnlyWhenMissing()
+    {
+        legacy()->setValue("Language", "CN");
+        legacy()->setValue("USERAPPWIDTH", 800);
+        legacy()->sync();
+        setFileText("{\"Language\": \"EN\"}");
+        createJsonFromSettings();
+        QCOMPARE(fileText(), QByteArray("{\"Language\": \"EN\"}"));
+        QFile::remove(kFile);
+        createJsonFromSettings();
+        QCOMPARE(readJsonValue("Language").toString(), QString("CN"));
+        QCOMPARE(readJsonValue("USERAPPWIDTH").toInt(), 800);
+    }
+
+    void copiesBetweenStores()
+    {
+        setFileText("{\"Language\": \"CN\", \"MANNGERWIDTH\": 300, \"skipVersion\": \"1.4\"}");
+        legacy()->setValue("skipVersion", "1.5");
+        legacy()->sync();
+        copySettingsKeyToJson("skipVersion");
+        QCOMPARE(readJsonValue("skipVersion").toString(), QString("1.5"));
+        loadJsonToSettings();
+        legacy()->sync();
+        QCOMPARE(readSettingsValue("Language").toString(), QString("CN"));
+        QCOMPARE(readSettingsValue("MANNGERWIDTH").toInt(), 300);
+
+        copyJsonKeyToSettings("absent");
+        legacy()->sync();
+        QVERIFY(legacy()->contains("absent"));
+        QCOMPARE(readSettingsValue("absent", "def").toString(), QString("def"));
+
+        writeSettingsValue("DevCtrInterface", 1);
+        QCOMPARE(readSettingsValue("DevCtrInterface", 0).toInt(), 1);
+        QCOMPARE(readJsonValue("DevCtrInterface", -1).toInt(), -1); // legacy store only
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SettingsStore)
+#include "tst_settingsstore.moc"
