@@ -15,6 +15,8 @@
 #include "socketpellaxiomaster.h"
 #include "udpdevctrunited.h"
 
+#include "../net/netguard.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -227,6 +229,11 @@ void searchAndLoad()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QString why;
+    if (!insidePrivateNetwork(&why)) {
+        std::fprintf(stderr, "bench_links: %s\n", qPrintable(why));
+        return 1;
+    }
     // The links' per-datagram debug lines would measure the terminal, not the links.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     idleWait();

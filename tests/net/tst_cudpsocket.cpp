@@ -8,6 +8,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include "netguard.h"
+
 namespace {
 
 const QHostAddress kPeer(QStringLiteral("10.77.0.2"));
@@ -65,6 +67,7 @@ class tst_CUdpSocket : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -85,6 +88,12 @@ private:
     CUdpSocket* socket = nullptr;
     Peer* peer = nullptr;
 };
+
+void tst_CUdpSocket::initTestCase()
+{
+    QString why;
+    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
+}
 
 void tst_CUdpSocket::init()
 {

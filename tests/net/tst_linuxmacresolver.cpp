@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "netguard.h"
+
 namespace {
 
 const char kFarMac[] = "02:00:0a:4d:01:02";
@@ -51,6 +53,8 @@ private:
 
 void tst_LinuxMacResolver::initTestCase()
 {
+    QString why;
+    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
 #ifndef Q_OS_LINUX
     QSKIP("the Linux neighbour table");
 #endif

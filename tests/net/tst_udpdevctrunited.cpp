@@ -16,6 +16,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include "netguard.h"
+
 namespace {
 
 QString localIp()
@@ -113,6 +115,7 @@ class tst_UDPDevCtrUnited : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -139,6 +142,12 @@ private:
     SimProcess* sim = nullptr;
     FixedResolver resolver;
 };
+
+void tst_UDPDevCtrUnited::initTestCase()
+{
+    QString why;
+    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
+}
 
 void tst_UDPDevCtrUnited::init()
 {
@@ -296,7 +305,7 @@ void tst_UDPDevCtrUnited::unicastSearch()
 
     // Later transactions go to the typed address directly.
     QByteArray reply;
-    QVERIFY(ctl->modbusTransfer(dev, QByteArray::fromHex("0503755700026e53"), 21, 5, reply, 2000));
+    QVERIFY(ctl->modbusTransfer(dev, QByteArray::fromHex("0503753700026e4d"), 21, 5, reply, 2000));
     QCOMPARE(reply.toHex(), QByteArray("050304c0a801640268"));
 }
 
@@ -307,7 +316,7 @@ void tst_UDPDevCtrUnited::modbusTransferCarriesTheRtuReply()
     QVERIFY(master);
     QByteArray reply = "old";
     // Holding registers 30007-30008: the IP address 192.168.1.100 of the fixture's default.
-    QVERIFY(ctl->modbusTransfer(master, QByteArray::fromHex("0103755700026fd7"), 21, 1, reply, 2000));
+    QVERIFY(ctl->modbusTransfer(master, QByteArray::fromHex("0103753700026fc9"), 21, 1, reply, 2000));
     QCOMPARE(reply.toHex(), QByteArray("010304c0a8016447a8"));
     QCOMPARE(sim->stats(0)["tunnel"].toInt(), 1);
     QVERIFY(!ctl->busy);
@@ -334,7 +343,7 @@ void tst_UDPDevCtrUnited::modbusTransferFailures()
     QVERIFY(master);
     QVERIFY(sim->setFaults(faults));
     QByteArray reply = "untouched";
-    QVERIFY(!ctl->modbusTransfer(master, QByteArray::fromHex("0103755700026fd7"), 21, 1, reply, 300));
+    QVERIFY(!ctl->modbusTransfer(master, QByteArray::fromHex("0103753700026fc9"), 21, 1, reply, 300));
     QCOMPARE(reply, QByteArray("untouched"));
     QVERIFY(!ctl->busy);
     QVERIFY(!ctl->socket->busy);
@@ -356,13 +365,13 @@ void tst_UDPDevCtrUnited::nestedCallsAreRefusedWithoutHarm()
     AbsSocketDeviceInfo* nestedUnicast = master;
     bool nestedBoot = true;
     QTimer::singleShot(30, this, [&] {
-        nestedTransfer = ctl->modbusTransfer(master, QByteArray::fromHex("0103755700026fd7"), 21, 1, nestedReply, 2000);
+        nestedTransfer = ctl->modbusTransfer(master, QByteArray::fromHex("0103753700026fc9"), 21, 1, nestedReply, 2000);
         nestedBoot = ctl->enterBoot(master, nestedReply);
         nestedSearch = ctl->broadcastSerch();
         nestedUnicast = ctl->unicastSerch("10.77.0.2");
     });
     QByteArray reply;
-    QVERIFY(ctl->modbusTransfer(master, QByteArray::fromHex("0103755700026fd7"), 21, 1, reply, 3000));
+    QVERIFY(ctl->modbusTransfer(master, QByteArray::fromHex("0103753700026fc9"), 21, 1, reply, 3000));
     QCOMPARE(reply.toHex(), QByteArray("010304c0a8016447a8"));
     QVERIFY(!nestedTransfer);
     QVERIFY(!nestedBoot);
@@ -388,7 +397,7 @@ void tst_UDPDevCtrUnited::nestedSearchDuringASearchIsRefused()
     QTimer::singleShot(100, this, [&] {
         nested = ctl->broadcastSerch();
         QByteArray reply;
-        nestedTransfer = ctl->modbusTransfer(nullptr, QByteArray::fromHex("0103755700026fd7"), 21, 1, reply, 100);
+        nestedTransfer = ctl->modbusTransfer(nullptr, QByteArray::fromHex("0103753700026fc9"), 21, 1, reply, 100);
     });
     const QList<AbsSocketDeviceInfo*> found = ctl->broadcastSerch();
     QVERIFY(nested.isEmpty());
