@@ -1,0 +1,6 @@
+#include "ewidget.h"
+
+eWidget::eWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
