@@ -5,7 +5,7 @@
 
 namespace {
 
-struct MapEntrySpec {
+struct MapEntryPlan {
     const char* key;
     quint16 start;
     quint16 count;
@@ -13,7 +13,7 @@ struct MapEntrySpec {
 };
 
 // The master's register map (all holding registers).
-const MapEntrySpec kMasterMap[] = {
+const MapEntryPlan kMasterMap[] = {
     {"REG_MAP_KEY_DEV_PEND_NEGOTIATED", 30090, 1, true},
     {"REG_MAP_KEY_FIRMWARE_STRING", 3116, 8, true},
     {"REG_MAP_KEY_LINK_DES_DOMAIN", 30018, 64, false},
@@ -57,13 +57,13 @@ SocketPellaxioMaster::SocketPellaxioMaster(QObject* /*parent*/)
 {
     owner = this;
     slaveFlag = 0;
-    for (const MapEntrySpec& spec : kMasterMap) {
+    for (const MapEntryPlan& plan : kMasterMap) {
         RegEntry entry;
-        entry.startReg = spec.start;
-        entry.regCount = spec.count;
+        entry.startReg = plan.start;
+        entry.regCount = plan.count;
         entry.kind = MODBUS_HOLDING_REGISTERS;
-        entry.readOnly = spec.readOnly;
-        regMap.insert(QString::fromLatin1(spec.key), entry);
+        entry.readOnly = plan.readOnly;
+        regMap.insert(QString::fromLatin1(plan.key), entry);
     }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         RegEntry entry;
