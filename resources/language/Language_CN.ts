@@ -363,6 +363,73 @@
     </message>
 </context>
 <context>
+    <name>interConfig</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+    <message>
+        <source>串口搜索配置</source>
+        <translation>串口搜索配置</translation>
+    </message>
+    <message>
+        <source>串口号:</source>
+        <translation>串口号:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <source>数据位:</source>
+        <translation>数据位:</translation>
+    </message>
+    <message>
+        <source>停止位:</source>
+        <translation>停止位:</translation>
+    </message>
+    <message>
+        <source>校验位:</source>
+        <translation>校验位:</translation>
+    </message>
+    <message>
+        <source>超时时间</source>
+        <translation>超时时间</translation>
+    </message>
+    <message>
+        <source>地址段搜索</source>
+        <translation>地址段搜索</translation>
+    </message>
+    <message>
+        <source>固定地址搜索</source>
+        <translation>固定地址搜索</translation>
+    </message>
+    <message>
+        <source>网络搜索设置</source>
+        <translation>网络搜索设置</translation>
+    </message>
+    <message>
+        <source>指定设备IP地址</source>
+        <translation>指定设备IP地址</translation>
+    </message>
+    <message>
+        <source>全地址搜索</source>
+        <translation>全地址搜索</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>设备接口配置</source>
+        <translation>设备接口配置</translation>
+    </message>
+</context>
+<context>
     <name>logoOutput</name>
     <message>
         <source>Form</source>

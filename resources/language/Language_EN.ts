@@ -363,6 +363,73 @@
     </message>
 </context>
 <context>
+    <name>interConfig</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>串口搜索配置</source>
+        <translation>Serial search settings</translation>
+    </message>
+    <message>
+        <source>串口号:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>数据位:</source>
+        <translation>Data bits:</translation>
+    </message>
+    <message>
+        <source>停止位:</source>
+        <translation>Stop bits:</translation>
+    </message>
+    <message>
+        <source>校验位:</source>
+        <translation>Parity:</translation>
+    </message>
+    <message>
+        <source>超时时间</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>地址段搜索</source>
+        <translation>Address range search</translation>
+    </message>
+    <message>
+        <source>固定地址搜索</source>
+        <translation>Fixed address search</translation>
+    </message>
+    <message>
+        <source>网络搜索设置</source>
+        <translation>Network search settings</translation>
+    </message>
+    <message>
+        <source>指定设备IP地址</source>
+        <translation>Device IP address</translation>
+    </message>
+    <message>
+        <source>全地址搜索</source>
+        <translation>Search all addresses</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>设备接口配置</source>
+        <translation>Device interface settings</translation>
+    </message>
+</context>
+<context>
     <name>logoOutput</name>
     <message>
         <source>Form</source>
