@@ -366,7 +366,7 @@
     <name>interConfig</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>串口搜索配置</source>
