@@ -1,11 +1,13 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "singleapplication.h"
+#include "toolmainwindow.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(991, 543);
-    window.show();
-    return app.exec();
+    SingleApplication app(QStringLiteral("QUELT_NETCFG11"), argc, argv);
+    if (app.isRunning()) {
+        // Bring the running instance to the front; this start ends either way.
+        app.sendMessage(QStringLiteral("raies"), 5000);
+        return 0;
+    }
+    return ToolMainWindow::runWindows(app);
 }

@@ -135,7 +135,7 @@ def icon(name, shapes):
 # --- pictures -----------------------------------------------------------------------------
 
 def draw_logo():
-    c = Canvas(200, 56, 1.0)
+    c = Canvas(160, 45, 0.8)  # designed on a 200 x 56 grid
     c.fill(box(3, 3, 53, 53, 10), BLUE)
     nodes = [(28, 16), (16, 38), (40, 38)]
     for (ax, ay), (bx, by) in ((nodes[0], nodes[1]), (nodes[1], nodes[2]), (nodes[2], nodes[0])):

@@ -41,10 +41,100 @@
     </message>
 </context>
 <context>
+    <name>ToolMainWindow</name>
+    <message>
+        <source>QueltT系列分布式IO配置工具</source>
+        <translation>QueltT系列分布式IO配置工具</translation>
+    </message>
+    <message>
+        <source>菜单</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>选择网卡</source>
+        <translation>选择网卡</translation>
+    </message>
+    <message>
+        <source>updateTool</source>
+        <translation>updateTool</translation>
+    </message>
+    <message>
+        <source>设备升级助手</source>
+        <translation>设备升级助手</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>Quelt网络配置助手</source>
+        <translation>Quelt网络配置助手</translation>
+    </message>
+    <message>
+        <source>Modbus调试助手</source>
+        <translation>Modbus调试助手</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请先指定本地网卡</source>
+        <translation>请先指定本地网卡</translation>
+    </message>
+    <message>
+        <source>请先退出自动刷新</source>
+        <translation>请先退出自动刷新</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTool</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>选择固件</source>
+        <translation>选择固件</translation>
+    </message>
+    <message>
+        <source>搜索设备</source>
+        <translation>搜索设备</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>设备网络升级助手</source>
+        <translation>设备网络升级助手</translation>
+    </message>
+</context>
+<context>
     <name>VModebusCmdItem</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>ID</source>
@@ -56,10 +146,84 @@
     </message>
 </context>
 <context>
+    <name>VUdpDeviceManager</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>选择接口:</source>
+        <translation>选择接口:</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>固件版本检查</source>
+        <translation>固件版本检查</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>IP地址/从机地址</source>
+        <translation>IP地址/从机地址</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>设备类型</translation>
+    </message>
+    <message>
+        <source>新版本</source>
+        <translation>新版本</translation>
+    </message>
+</context>
+<context>
+    <name>autoupdateset</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>选择存储路径</source>
+        <translation>选择存储路径</translation>
+    </message>
+    <message>
+        <source>自动检查设备固件新版本</source>
+        <translation>自动检查设备固件新版本</translation>
+    </message>
+    <message>
+        <source>自动检查软件新版本</source>
+        <translation>自动检查软件新版本</translation>
+    </message>
+    <message>
+        <source>检查上位机版本</source>
+        <translation>检查上位机版本</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
     <name>deviceBar</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>重启设备</source>
@@ -87,10 +251,72 @@
     </message>
 </context>
 <context>
+    <name>deviceConfigMain</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>周期</source>
+        <translation>周期</translation>
+    </message>
+    <message>
+        <source>自动刷新状态</source>
+        <translation>自动刷新状态</translation>
+    </message>
+</context>
+<context>
+    <name>deviceDescription</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>模块信息</source>
+        <translation>模块信息</translation>
+    </message>
+    <message>
+        <source>modbus地址</source>
+        <translation>modbus地址</translation>
+    </message>
+    <message>
+        <source>接口信息</source>
+        <translation>接口信息</translation>
+    </message>
+    <message>
+        <source>MAC地址</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>存储功能使能</source>
+        <translation>存储功能使能</translation>
+    </message>
+    <message>
+        <source>DI</source>
+        <translation>DI</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>DO</source>
+        <translation>DO</translation>
+    </message>
+    <message>
+        <source>AO</source>
+        <translation>AO</translation>
+    </message>
+</context>
+<context>
     <name>deviceSerchProcessView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>搜索中...</source>
@@ -137,6 +363,73 @@
     </message>
 </context>
 <context>
+    <name>interConfig</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>串口搜索配置</source>
+        <translation>串口搜索配置</translation>
+    </message>
+    <message>
+        <source>串口号:</source>
+        <translation>串口号:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <source>数据位:</source>
+        <translation>数据位:</translation>
+    </message>
+    <message>
+        <source>停止位:</source>
+        <translation>停止位:</translation>
+    </message>
+    <message>
+        <source>校验位:</source>
+        <translation>校验位:</translation>
+    </message>
+    <message>
+        <source>超时时间</source>
+        <translation>超时时间</translation>
+    </message>
+    <message>
+        <source>地址段搜索</source>
+        <translation>地址段搜索</translation>
+    </message>
+    <message>
+        <source>固定地址搜索</source>
+        <translation>固定地址搜索</translation>
+    </message>
+    <message>
+        <source>网络搜索设置</source>
+        <translation>网络搜索设置</translation>
+    </message>
+    <message>
+        <source>指定设备IP地址</source>
+        <translation>指定设备IP地址</translation>
+    </message>
+    <message>
+        <source>全地址搜索</source>
+        <translation>全地址搜索</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>设备接口配置</source>
+        <translation>设备接口配置</translation>
+    </message>
+</context>
+<context>
     <name>logoOutput</name>
     <message>
         <source>Form</source>
@@ -157,6 +450,32 @@
     <message>
         <source>信息</source>
         <translation>信息</translation>
+    </message>
+</context>
+<context>
+    <name>modbusAssistant</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>updateBarShow</name>
+    <message>
+        <source>正在升级，请勿退出</source>
+        <translation>正在升级，请勿退出</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请先退出自动刷新</source>
+        <translation>请先退出自动刷新</translation>
     </message>
 </context>
 </TS>

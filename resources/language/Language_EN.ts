@@ -41,6 +41,96 @@
     </message>
 </context>
 <context>
+    <name>ToolMainWindow</name>
+    <message>
+        <source>QueltT系列分布式IO配置工具</source>
+        <translation>QueltT Series Distributed IO Configuration Tool</translation>
+    </message>
+    <message>
+        <source>菜单</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>选择网卡</source>
+        <translation>Network Card</translation>
+    </message>
+    <message>
+        <source>updateTool</source>
+        <translation>updateTool</translation>
+    </message>
+    <message>
+        <source>设备升级助手</source>
+        <translation>Device Upgrade Assistant</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>Quelt网络配置助手</source>
+        <translation>Quelt Network Configuration Assistant</translation>
+    </message>
+    <message>
+        <source>Modbus调试助手</source>
+        <translation>Modbus Debugging Assistant</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>请先指定本地网卡</source>
+        <translation>Please choose a local network card first</translation>
+    </message>
+    <message>
+        <source>请先退出自动刷新</source>
+        <translation>Please stop the automatic refresh first</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTool</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>选择固件</source>
+        <translation>Select Firmware</translation>
+    </message>
+    <message>
+        <source>搜索设备</source>
+        <translation>Search Devices</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>设备网络升级助手</source>
+        <translation>Device Network Upgrade Assistant</translation>
+    </message>
+</context>
+<context>
     <name>VModebusCmdItem</name>
     <message>
         <source>Form</source>
@@ -53,6 +143,80 @@
     <message>
         <source>0001020304</source>
         <translation>0001020304</translation>
+    </message>
+</context>
+<context>
+    <name>VUdpDeviceManager</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>选择接口:</source>
+        <translation>Interface:</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Config</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>固件版本检查</source>
+        <translation>Check Firmware</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>IP地址/从机地址</source>
+        <translation>IP / Slave Address</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device Type</translation>
+    </message>
+    <message>
+        <source>新版本</source>
+        <translation>New Version</translation>
+    </message>
+</context>
+<context>
+    <name>autoupdateset</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>选择存储路径</source>
+        <translation>Choose Save Folder</translation>
+    </message>
+    <message>
+        <source>自动检查设备固件新版本</source>
+        <translation>Check for new device firmware automatically</translation>
+    </message>
+    <message>
+        <source>自动检查软件新版本</source>
+        <translation>Check for new software versions automatically</translation>
+    </message>
+    <message>
+        <source>检查上位机版本</source>
+        <translation>Check Software Version</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -84,6 +248,68 @@
     <message>
         <source>主机与从机都将恢复默认参数</source>
         <translation>The master and its extension boards return to their default parameters</translation>
+    </message>
+</context>
+<context>
+    <name>deviceConfigMain</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>周期</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>自动刷新状态</source>
+        <translation>Auto Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>deviceDescription</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>模块信息</source>
+        <translation>Module Information</translation>
+    </message>
+    <message>
+        <source>modbus地址</source>
+        <translation>Modbus Address</translation>
+    </message>
+    <message>
+        <source>接口信息</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>MAC地址</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation>Firmware Version</translation>
+    </message>
+    <message>
+        <source>存储功能使能</source>
+        <translation>Storage Enable</translation>
+    </message>
+    <message>
+        <source>DI</source>
+        <translation>DI</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>DO</source>
+        <translation>DO</translation>
+    </message>
+    <message>
+        <source>AO</source>
+        <translation>AO</translation>
     </message>
 </context>
 <context>
@@ -137,6 +363,73 @@
     </message>
 </context>
 <context>
+    <name>interConfig</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>串口搜索配置</source>
+        <translation>Serial search settings</translation>
+    </message>
+    <message>
+        <source>串口号:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>数据位:</source>
+        <translation>Data bits:</translation>
+    </message>
+    <message>
+        <source>停止位:</source>
+        <translation>Stop bits:</translation>
+    </message>
+    <message>
+        <source>校验位:</source>
+        <translation>Parity:</translation>
+    </message>
+    <message>
+        <source>超时时间</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>地址段搜索</source>
+        <translation>Address range search</translation>
+    </message>
+    <message>
+        <source>固定地址搜索</source>
+        <translation>Fixed address search</translation>
+    </message>
+    <message>
+        <source>网络搜索设置</source>
+        <translation>Network search settings</translation>
+    </message>
+    <message>
+        <source>指定设备IP地址</source>
+        <translation>Device IP address</translation>
+    </message>
+    <message>
+        <source>全地址搜索</source>
+        <translation>Search all addresses</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>设备接口配置</source>
+        <translation>Device interface settings</translation>
+    </message>
+</context>
+<context>
     <name>logoOutput</name>
     <message>
         <source>Form</source>
@@ -157,6 +450,32 @@
     <message>
         <source>信息</source>
         <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>modbusAssistant</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>updateBarShow</name>
+    <message>
+        <source>正在升级，请勿退出</source>
+        <translation>Upgrading, please do not exit</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>请先退出自动刷新</source>
+        <translation>Please stop the automatic refresh first</translation>
     </message>
 </context>
 </TS>

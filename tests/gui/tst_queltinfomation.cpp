@@ -67,7 +67,7 @@ void tst_QueltInfomation::logoAndLink()
     QueltInfomation page;
     auto* logo = page.findChild<QLabel*>("label");
     QVERIFY(logo->text().isEmpty());
-    QCOMPARE(logo->pixmap(Qt::ReturnByValue).size(), QSize(200, 56));
+    QCOMPARE(logo->pixmap(Qt::ReturnByValue).size(), QSize(160, 45));
 
     auto* link = page.findChild<QLabel*>("label_9");
     QCOMPARE(link->textFormat(), Qt::RichText);
@@ -75,7 +75,7 @@ void tst_QueltInfomation::logoAndLink()
     QVERIFY(link->text().contains("href=\"https://www.example.invalid/\""));
 
     page.ReTranslateLanguage();  // texts set again; the logo stays
-    QCOMPARE(logo->pixmap(Qt::ReturnByValue).size(), QSize(200, 56));
+    QCOMPARE(logo->pixmap(Qt::ReturnByValue).size(), QSize(160, 45));
     QVERIFY(!link->text().isEmpty());
 }
 

@@ -1,0 +1,63 @@
+#include "deviceconfigmain.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include "ui_deviceconfigmain.h"
+#include "vudpdevicemanager.h"
+
+deviceConfigMain::deviceConfigMain(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::deviceConfigMain)
+{
+    ui->setupUi(this);
+    refreshTimer = new QTimer(this);
+    connect(ui->checkBox_iofresh, &QCheckBox::stateChanged, this, &deviceConfigMain::onAutoRefreshStateChanged);
+    ui->stackedWidget->setCurrentIndex(0);
+}
+
+deviceConfigMain::~deviceConfigMain()
+{
+    delete ui;
+}
+
+bool deviceConfigMain::setDevice(SocketPellaxioMaster* master, int slaveIndex)
+{
+    Q_UNUSED(slaveIndex)
+    if (!master) {
+        currentSlave = nullptr;
+        currentMaster = nullptr;
+        ui->checkBox_iofresh->setChecked(false);
+        hide();
+        return true;
+    }
+    currentMaster = master;
+    show();
+    return true;
+}
+
+void deviceConfigMain::stopAutoRefresh()
+{
+    ui->checkBox_iofresh->setChecked(false);
+    VUdpDeviceManager::instance()->stopMonitor();
+}
+
+bool deviceConfigMain::setSlaveParaStoreEnable(int sta)
+{
+    qDebug() << "************************************************************* set value : " << sta;
+    slaveParaStoreEnable = sta == 1 ? 1 : 0;
+    return sta == 1;
+}
+
+void deviceConfigMain::onAutoRefreshStateChanged(int state)
+{
+    Q_UNUSED(state)
+    if (!currentSlave)
+        return;
+    if (ui->checkBox_iofresh->isChecked()) {
+        refreshTimer->start(ui->ledit_refreshPerid->value() * 100);
+    } else {
+        refreshTimer->stop();
+        VUdpDeviceManager::instance()->stopMonitor();
+    }
+}
