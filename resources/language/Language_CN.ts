@@ -191,6 +191,118 @@
         <source>新版本</source>
         <translation>新版本</translation>
     </message>
+    <message>
+        <source>忙</source>
+        <translation>忙</translation>
+    </message>
+    <message>
+        <source>开始搜索设备</source>
+        <translation>开始搜索设备</translation>
+    </message>
+    <message>
+        <source>操作停止，请先指定本地网卡</source>
+        <translation>操作停止，请先指定本地网卡</translation>
+    </message>
+    <message>
+        <source>操作停止，绑定网卡失败&gt;&gt;Local:</source>
+        <translation>操作停止，绑定网卡失败&gt;&gt;Local:</translation>
+    </message>
+    <message>
+        <source>操作停止，串口打开失败&gt;&gt;</source>
+        <translation>操作停止，串口打开失败&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>串口打开成功&gt;&gt;</source>
+        <translation>串口打开成功&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>操作停止，目标IP地址无效&gt;&gt;目标IP：</source>
+        <translation>操作停止，目标IP地址无效&gt;&gt;目标IP：</translation>
+    </message>
+    <message>
+        <source>搜索结束&gt;&gt;共搜索到</source>
+        <translation>搜索结束&gt;&gt;共搜索到</translation>
+    </message>
+    <message>
+        <source>个设备</source>
+        <translation>个设备</translation>
+    </message>
+    <message>
+        <source>正在查找网络中的所有设备......</source>
+        <translation>正在查找网络中的所有设备......</translation>
+    </message>
+    <message>
+        <source>正在查找指定设备&gt;&gt;目标IP：</source>
+        <translation>正在查找指定设备&gt;&gt;目标IP：</translation>
+    </message>
+    <message>
+        <source>正在加载设备参数&gt;&gt;MAC地址：</source>
+        <translation>正在加载设备参数&gt;&gt;MAC地址：</translation>
+    </message>
+    <message>
+        <source>设备回复超时&gt;&gt;MAC地址：</source>
+        <translation>设备回复超时&gt;&gt;MAC地址：</translation>
+    </message>
+    <message>
+        <source>报文解析错误&gt;&gt;MAC地址：</source>
+        <translation>报文解析错误&gt;&gt;MAC地址：</translation>
+    </message>
+    <message>
+        <source>参数加载失败&gt;&gt;MAC地址：</source>
+        <translation>参数加载失败&gt;&gt;MAC地址：</translation>
+    </message>
+    <message>
+        <source>参数加载成功&gt;&gt;Modbus地址:</source>
+        <translation>参数加载成功&gt;&gt;Modbus地址:</translation>
+    </message>
+    <message>
+        <source>,型号:</source>
+        <translation>,型号:</translation>
+    </message>
+    <message>
+        <source>设备回复超时&gt;&gt;Modbus地址:</source>
+        <translation>设备回复超时&gt;&gt;Modbus地址:</translation>
+    </message>
+    <message>
+        <source>报文解析错误&gt;&gt;Modbus地址:</source>
+        <translation>报文解析错误&gt;&gt;Modbus地址:</translation>
+    </message>
+    <message>
+        <source>参数加载失败&gt;&gt;Modbus地址:</source>
+        <translation>参数加载失败&gt;&gt;Modbus地址:</translation>
+    </message>
+    <message>
+        <source>参数加载失败1&gt;&gt;Modbus地址:</source>
+        <translation>参数加载失败1&gt;&gt;Modbus地址:</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>扩展模块</source>
+        <translation>扩展模块</translation>
+    </message>
+    <message>
+        <source>错误提示</source>
+        <translation>错误提示</translation>
+    </message>
+    <message>
+        <source>设备未协商，是否立即执行协商 ?</source>
+        <translation>设备未协商，是否立即执行协商 ?</translation>
+    </message>
+    <message>
+        <source>请先选择设备</source>
+        <translation>请先选择设备</translation>
+    </message>
+    <message>
+        <source>导出地址表成功</source>
+        <translation>导出地址表成功</translation>
+    </message>
 </context>
 <context>
     <name>autoupdateset</name>
@@ -457,6 +569,33 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>searchnewedition</name>
+    <message>
+        <source>无法连接服务器，请检测网络!</source>
+        <translation>无法连接服务器，请检测网络!</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the server. Check the network!</source>
+        <translation>Unable to connect to the server. Check the network!</translation>
+    </message>
+    <message>
+        <source>最新版本%1固件已下载,可直接升级</source>
+        <translation>最新版本%1固件已下载,可直接升级</translation>
+    </message>
+    <message>
+        <source>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</source>
+        <translation>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</translation>
+    </message>
+    <message>
+        <source>未发现可以升级的%1</source>
+        <translation>未发现可以升级的%1</translation>
+    </message>
+    <message>
+        <source>No upgradable %1is found</source>
+        <translation>No upgradable %1is found</translation>
     </message>
 </context>
 <context>

@@ -191,6 +191,118 @@
         <source>新版本</source>
         <translation>New Version</translation>
     </message>
+    <message>
+        <source>忙</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>开始搜索设备</source>
+        <translation>Searching for devices</translation>
+    </message>
+    <message>
+        <source>操作停止，请先指定本地网卡</source>
+        <translation>Stopped: choose the local network card first</translation>
+    </message>
+    <message>
+        <source>操作停止，绑定网卡失败&gt;&gt;Local:</source>
+        <translation>Stopped: binding the network card failed&gt;&gt;Local:</translation>
+    </message>
+    <message>
+        <source>操作停止，串口打开失败&gt;&gt;</source>
+        <translation>Stopped: the serial port did not open&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>串口打开成功&gt;&gt;</source>
+        <translation>Serial port opened&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>操作停止，目标IP地址无效&gt;&gt;目标IP：</source>
+        <translation>Stopped: invalid target IP address&gt;&gt;Target IP:</translation>
+    </message>
+    <message>
+        <source>搜索结束&gt;&gt;共搜索到</source>
+        <translation>Search finished&gt;&gt;Found </translation>
+    </message>
+    <message>
+        <source>个设备</source>
+        <translation> device(s)</translation>
+    </message>
+    <message>
+        <source>正在查找网络中的所有设备......</source>
+        <translation>Looking for all devices on the network......</translation>
+    </message>
+    <message>
+        <source>正在查找指定设备&gt;&gt;目标IP：</source>
+        <translation>Looking for the given device&gt;&gt;Target IP:</translation>
+    </message>
+    <message>
+        <source>正在加载设备参数&gt;&gt;MAC地址：</source>
+        <translation>Loading device parameters&gt;&gt;MAC:</translation>
+    </message>
+    <message>
+        <source>设备回复超时&gt;&gt;MAC地址：</source>
+        <translation>Device reply timed out&gt;&gt;MAC:</translation>
+    </message>
+    <message>
+        <source>报文解析错误&gt;&gt;MAC地址：</source>
+        <translation>Reply could not be parsed&gt;&gt;MAC:</translation>
+    </message>
+    <message>
+        <source>参数加载失败&gt;&gt;MAC地址：</source>
+        <translation>Loading parameters failed&gt;&gt;MAC:</translation>
+    </message>
+    <message>
+        <source>参数加载成功&gt;&gt;Modbus地址:</source>
+        <translation>Parameters loaded&gt;&gt;Modbus address:</translation>
+    </message>
+    <message>
+        <source>,型号:</source>
+        <translation>,Model:</translation>
+    </message>
+    <message>
+        <source>设备回复超时&gt;&gt;Modbus地址:</source>
+        <translation>Device reply timed out&gt;&gt;Modbus address:</translation>
+    </message>
+    <message>
+        <source>报文解析错误&gt;&gt;Modbus地址:</source>
+        <translation>Reply could not be parsed&gt;&gt;Modbus address:</translation>
+    </message>
+    <message>
+        <source>参数加载失败&gt;&gt;Modbus地址:</source>
+        <translation>Loading parameters failed&gt;&gt;Modbus address:</translation>
+    </message>
+    <message>
+        <source>参数加载失败1&gt;&gt;Modbus地址:</source>
+        <translation>Loading board parameters failed&gt;&gt;Modbus address:</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>扩展模块</source>
+        <translation>Extension</translation>
+    </message>
+    <message>
+        <source>错误提示</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>设备未协商，是否立即执行协商 ?</source>
+        <translation>The device has not negotiated. Negotiate now?</translation>
+    </message>
+    <message>
+        <source>请先选择设备</source>
+        <translation>Select a device first</translation>
+    </message>
+    <message>
+        <source>导出地址表成功</source>
+        <translation>Address table exported</translation>
+    </message>
 </context>
 <context>
     <name>autoupdateset</name>
@@ -457,6 +569,33 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>searchnewedition</name>
+    <message>
+        <source>无法连接服务器，请检测网络!</source>
+        <translation>Unable to connect to the server. Check the network!</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the server. Check the network!</source>
+        <translation>Unable to connect to the server. Check the network!</translation>
+    </message>
+    <message>
+        <source>最新版本%1固件已下载,可直接升级</source>
+        <translation>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</translation>
+    </message>
+    <message>
+        <source>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</source>
+        <translation>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</translation>
+    </message>
+    <message>
+        <source>未发现可以升级的%1</source>
+        <translation>No upgradable %1is found</translation>
+    </message>
+    <message>
+        <source>No upgradable %1is found</source>
+        <translation>No upgradable %1is found</translation>
     </message>
 </context>
 <context>
