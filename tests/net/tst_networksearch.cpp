@@ -1,0 +1,266 @@
+// The device panel's network search end to end against the module simulator, inside the test's
+// private network namespace: broadcast and unicast, faults, cancel and refusals.
+#include <QComboBox>
+#include <QJsonArray>
+#include <QtTest>
+
+#include "../gui/panelfixture.h"
+#include "cudpsocket.h"
+#include "deviceserchprocessview.h"
+#include "macresolver.h"
+#include "netguard.h"
+#include "simulator.h"
+#include "udpdevctrunited.h"
+
+using namespace panelfixture;
+
+namespace {
+
+const QStringList kMacs {"02-51-4C-00-01-01", "02-51-4C-00-01-02", "02-51-4C-00-01-03"};
+const char kBootMac[] = "02:51:4C:00:0B:01";
+
+// Stands in for the system's ARP lookup of a unicast target.
+class FixedResolver : public MacResolver
+{
+public:
+    QByteArray mac;
+    QStringList asked;
+
+    bool ping(const QString&, const QString&) override { return true; }
+    bool resolve(quint8* out, const QString& target, const QString&) override
+    {
+        asked << target;
+        if (mac.size() != 6)
+            return false;
+        memcpy(out, mac.constData(), 6);
+        return true;
+    }
+};
+
+} // namespace
+
+class tst_NetworkSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void broadcastLoadsEveryMaster();
+    void masterWithTimeoutIsLeftOut();
+    void bootDeviceAloneListsNothing();
+    void cancelKeepsWhatWasLoaded();
+    void searchDuringSearchIsRefused();
+    void unicast_data();
+    void unicast();
+
+private:
+    void search();
+    QStringList rows() const;
+
+    SimProcess m_sim;
+    VUdpDeviceManager* m_panel = nullptr;
+    int m_firstLog = 0;
+};
+
+void tst_NetworkSearch::initTestCase()
+{
+    QString why;
+    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
+    QJsonObject fixture = SimProcess::fixture("several-masters");
+    QJsonArray masters = fixture.value("masters").toArray();
+    masters.append(QJsonObject {{"mac", kBootMac}, {"boot", true}, {"address", 9}});
+    fixture.insert("masters", masters);
+    QVERIFY2(m_sim.start(fixture), qPrintable(m_sim.errorText()));
+
+    writeConfig({{"LanguageChaged", "YES"}}, true);
+    m_panel = VUdpDeviceManager::instance();
+    m_panel->setLocalIp(qEnvironmentVariable("NETCFG_TEST_LOCAL_IP"));
+    m_panel->findChild<QComboBox*>(QStringLiteral("comboBox"))->setCurrentIndex(1);
+}
+
+void tst_NetworkSearch::init()
+{
+    for (int master = 0; master < 4; ++master)
+        QVERIFY(m_sim.setFaults({}, master));
+    writeConfig({{"ConfigNetSerchMod", "BROADCAST"}});
+    MacResolver::setActive(nullptr);
+}
+
+void tst_NetworkSearch::cleanupTestCase()
+{
+    delete m_panel;
+    m_sim.stop();
+}
+
+void tst_NetworkSearch::search()
+{
+    m_firstLog = logCount();
+    m_panel->findChild<QPushButton*>(QStringLiteral("btn_devserch"))->click();
+    QVERIFY(!m_panel->busy);
+    QVERIFY(!m_panel->searchProgress->isVisible());
+    QCOMPARE(m_panel->interfaceInUse, 1);
+    // The socket is bound only while the search runs.
+    QVERIFY(m_panel->udpLink->socket->udpSocket == nullptr);
+}
+
+// "model|column 1|boards" per master row.
+QStringList tst_NetworkSearch::rows() const
+{
+    QStringList out;
+    QTreeWidget* list = tree(m_panel);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        out << QStringLiteral("%1|%2|%3").arg(row->text(0), row->text(1)).arg(row->childCount());
+    }
+    return out;
+}
+
+void tst_NetworkSearch::broadcastLoadsEveryMaster()
+{
+    SignalLog signals_(m_panel);
+    search();
+
+    const QString ip = qEnvironmentVariable("NETCFG_TEST_LOCAL_IP");
+    QCOMPARE(rows(), (QStringList {"QLT-QM9100-ETH|" + ip + "|2", "QLT-QM9200-ETH|" + ip + "|3",
+                                   "QLT-QM9100-ETH|" + ip + "|0"}));
+    // The clearing at the start is the only signal of a search.
+    QCOMPARE(signals_.events, (QStringList {"module:null", "master:null:0"}));
+
+    // Only masters are loaded; the boot-mode device answered but gets no line of its own.
+    const QList<LogRow> log = logSince(m_firstLog);
+    QStringList texts;
+    for (const LogRow& row : log) {
+        texts << row.text;
+        QVERIFY2(!row.red, qPrintable(row.text));
+    }
+    QCOMPARE(texts, (QStringList {"开始搜索设备", "正在查找网络中的所有设备......",
+                                  "正在加载设备参数>>MAC地址：" + kMacs[0],
+                                  "参数加载成功>>Modbus地址:1,型号:QLT-QM9100-ETH",
+                                  "正在加载设备参数>>MAC地址：" + kMacs[1],
+                                  "参数加载成功>>Modbus地址:2,型号:QLT-QM9200-ETH",
+                                  "正在加载设备参数>>MAC地址：" + kMacs[2],
+                                  "参数加载成功>>Modbus地址:247,型号:QLT-QM9100-ETH",
+                                  "搜索结束>>共搜索到3个设备"}));
+
+    // Whole register maps, the boards' included, came over the tunnel.
+    QCOMPARE(m_panel->loadedMasters.size(), 3);
+    SocketPellaxioMaster* second = m_panel->loadedMasters.at(1);
+    QCOMPARE(second->ipAddress(), QStringLiteral("192.168.1.102"));
+    QCOMPARE(second->regMap.value("REG_MAP_KEY_LINK_WORK_MODE").values, QList<quint16> {2});
+    QCOMPARE(second->slaveList.size(), 3);
+    QCOMPARE(second->slaveList.at(2)->moduleModel(),
+             ModbusCmd::regsToString(m_sim.registers("holding", 3200 + 8 * 3, 8, 1)));
+    QCOMPARE(second->slaveList.at(2)->regMap.value("REG_MAP_KEY_AO_OUTPUT_RANGE").values.size(), 4);
+    // The udp link owns the found devices, the boot-mode one included.
+    QCOMPARE(m_panel->udpLink->deviceList().size(), 4);
+}
+
+void tst_NetworkSearch::masterWithTimeoutIsLeftOut()
+{
+    QVERIFY(m_sim.setFaults({{"skip_nth", 3}}, 1));
+    search();
+
+    QCOMPARE(rows(), (QStringList {"QLT-QM9100-ETH|10.77.0.1|2", "QLT-QM9100-ETH|10.77.0.1|0"}));
+    const LogRow timeout = findLog(m_firstLog, "设备回复超时");
+    QCOMPARE(timeout.text, "设备回复超时>>MAC地址：" + kMacs[1]);
+    QVERIFY(timeout.red);
+    QVERIFY(findLog(m_firstLog, "参数加载成功>>Modbus地址:2,").text.isEmpty());
+    QCOMPARE(textsSince(m_firstLog).last(), QStringLiteral("搜索结束>>共搜索到2个设备"));
+}
+
+void tst_NetworkSearch::bootDeviceAloneListsNothing()
+{
+    for (int master = 0; master < 3; ++master)
+        QVERIFY(m_sim.setFaults({{"no_reply", true}, {"on", QJsonArray {"search"}}}, master));
+    search();
+
+    QCOMPARE(m_panel->udpLink->deviceList().size(), 1);
+    QCOMPARE(rows(), QStringList());
+    QCOMPARE(textsSince(m_firstLog),
+             (QStringList {"开始搜索设备", "正在查找网络中的所有设备......", "搜索结束>>共搜索到0个设备"}));
+}
+
+void tst_NetworkSearch::cancelKeepsWhatWasLoaded()
+{
+    // The user closes the progress window as soon as the first master is listed.
+    QTreeWidget* list = tree(m_panel);
+    const QMetaObject::Connection closer =
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+            if (!parent.isValid())
+                QTimer::singleShot(0, m_panel->searchProgress, &QWidget::close);
+        });
+    search();
+    disconnect(closer);
+
+    QCOMPARE(rows(), QStringList {"QLT-QM9100-ETH|10.77.0.1|2"});
+    QCOMPARE(m_panel->loadedMasters.size(), 1);
+    const QStringList texts = textsSince(m_firstLog);
+    QVERIFY(texts.contains(QStringLiteral("用户取消操作")));
+    QCOMPARE(texts.last(), QStringLiteral("搜索结束>>共搜索到1个设备"));
+    QVERIFY(findLog(m_firstLog, "参数加载成功>>Modbus地址:2,").text.isEmpty());
+}
+
+void tst_NetworkSearch::searchDuringSearchIsRefused()
+{
+    // Pressed again while the first search collects replies.
+    QTimer::singleShot(200, m_panel, &VUdpDeviceManager::onSearchClicked);
+    search();
+
+    QCOMPARE(rows().size(), 3);
+    const QList<LogRow> log = logSince(m_firstLog);
+    QCOMPARE(textsSince(m_firstLog).count(QStringLiteral("开始搜索设备")), 1);
+    const LogRow busy = findLog(m_firstLog, "忙");
+    QCOMPARE(busy.text, QStringLiteral("忙"));
+    QVERIFY(busy.red);
+    QCOMPARE(log.last().text, QStringLiteral("搜索结束>>共搜索到3个设备"));
+}
+
+void tst_NetworkSearch::unicast_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("mac");
+    QTest::addColumn<QStringList>("expectedRows");
+    QTest::addColumn<QStringList>("expectedLog");
+
+    const QByteArray first = QByteArray::fromHex("02514C000101");
+    const QString found = "正在查找指定设备>>目标IP：";
+    QTest::newRow("target answers") << "10.77.0.2" << first << QStringList {"QLT-QM9100-ETH|10.77.0.2|2"}
+                                    << QStringList {"开始搜索设备", found + "10.77.0.2",
+                                                    "正在加载设备参数>>MAC地址：" + kMacs[0],
+                                                    "参数加载成功>>Modbus地址:1,型号:QLT-QM9100-ETH",
+                                                    "搜索结束>>共搜索到1个设备"};
+    QTest::newRow("nobody has that MAC") << "10.77.0.2" << QByteArray::fromHex("02514C00FFFF") << QStringList()
+                                         << QStringList {"开始搜索设备", found + "10.77.0.2",
+                                                         "搜索结束>>共搜索到0个设备"};
+    const QString invalid = "操作停止，目标IP地址无效>>目标IP：";
+    for (const char* text : {"10.77.0.2 ; reboot", "10.77.2", "10.77.0.256", " 10.77.0.2", "10.77.0.2.", "0x0a.77.0.2"})
+        QTest::newRow(text) << text << first << QStringList() << QStringList {"开始搜索设备", invalid + text};
+}
+
+void tst_NetworkSearch::unicast()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, mac);
+    QFETCH(QStringList, expectedRows);
+    QFETCH(QStringList, expectedLog);
+
+    writeConfig({{"ConfigNetSerchMod", "UNICAST"}, {"ConfigNetTarIP", target}});
+    FixedResolver resolver;
+    resolver.mac = mac;
+    MacResolver::setActive(&resolver);
+    search();
+    MacResolver::setActive(nullptr);
+
+    QCOMPARE(rows(), expectedRows);
+    QCOMPARE(textsSince(m_firstLog), expectedLog);
+    const bool refused = expectedLog.last().startsWith(QStringLiteral("操作停止"));
+    QCOMPARE(logSince(m_firstLog).last().red, refused);
+    // A refused text never reaches the MAC lookup.
+    QCOMPARE(resolver.asked, refused ? QStringList() : QStringList {target});
+}
+
+QTEST_MAIN(tst_NetworkSearch)
+#include "tst_networksearch.moc"
