@@ -153,7 +153,7 @@
     </message>
     <message>
         <source>选择接口:</source>
-        <translation>Interface:</translation>
+        <translation>Link:</translation>
     </message>
     <message>
         <source>配置</source>
@@ -181,15 +181,15 @@
     </message>
     <message>
         <source>IP地址/从机地址</source>
-        <translation>IP / Slave Address</translation>
+        <translation>IP / Address</translation>
     </message>
     <message>
         <source>设备类型</source>
-        <translation>Device Type</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation>New Version</translation>
+        <translation>Latest</translation>
     </message>
 </context>
 <context>
