@@ -1,14 +1,17 @@
-// The serial link against real peers on a socat pty pair: pymodbus's RTU server (a Modbus
-// implementation written elsewhere) and a scripted peer in this process for the line faults
-// (split replies, stale bytes, a line that never falls silent).
+// The serial link against real peers on socat pty pairs: pymodbus's RTU server (a Modbus
+// implementation written elsewhere), the module simulator's serial mode with its line faults,
+// and a scripted peer in this process for exact timings.
 #include "serialsocket.h"
+
+#include "simulator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,42 +31,6 @@ QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
 }
-
-// Two connected pseudo terminals made by socat: the link under test opens a(), the peer b().
-class PtyPair
-{
-public:
-    bool start()
-    {
-        if (!dir.isValid() || QStandardPaths::findExecutable("socat").isEmpty())
-            return false;
-        socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        socat.start("socat", {"pty,raw,echo=0,link=" + a(), "pty,raw,echo=0,link=" + b()});
-        if (!socat.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!(QFile::exists(a()) && QFile::exists(b()))) {
-            if (clock.elapsed() > 10000)
-                return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
-    ~PtyPair()
-    {
-        if (socat.state() != QProcess::NotRunning) {
-            socat.terminate();
-            socat.waitForFinished(5000);
-        }
-    }
-    QString a() const { return dir.filePath("ttyA"); }
-    QString b() const { return dir.filePath("ttyB"); }
-
-private:
-    QTemporaryDir dir;
-    QProcess socat;
-};
 
 // pymodbus's RTU server on the far end; unit 1 holds registers 0..99 = 1..100 and bits
 // alternating on/off from address 0 (tests/device/rtu_peer.py).
@@ -117,6 +84,10 @@ private slots:
     void pymodbusSilentUnitGivesNoReply();
     void staleBytesBeforeTheRequestAreDropped();
 
+    void simulatorReply_data();
+    void simulatorReply();
+    void simulatorEndlessGarbageIsCutOff();
+
     void replySplitInPiecesIsJoined();
     void modeOneReturnsTheFirstRead();
     void endlessLineIsCutOff();
@@ -126,14 +97,22 @@ private slots:
 private:
     PtyPair modbusLine;
     PymodbusPeer pymodbus;
+    PtyPair simLine;
+    SimProcess sim;
     std::unique_ptr<PtyPair> scriptedLine;
     QSerialPort* farEnd = nullptr;
 };
 
 void tst_serialSocket::initTestCase()
 {
-    QVERIFY2(modbusLine.start(), "socat pty pair for pymodbus");
-    QVERIFY2(pymodbus.start(modbusLine.b()), "pymodbus RTU server");
+    QVERIFY2(modbusLine.start(), qPrintable(modbusLine.errorText()));
+    QVERIFY2(pymodbus.start(modbusLine.simPort()), "pymodbus RTU server");
+    // One master at unit 1 on a line that takes the time of 10 bits per byte at 9600 baud.
+    QVERIFY2(simLine.start(), qPrintable(simLine.errorText()));
+    const QJsonObject master{{"mac", "02:51:4C:00:00:01"}, {"address", 1}};
+    const QJsonObject line{{"path", simLine.simPort()}, {"create", false}, {"masters", QJsonArray{0}}, {"baud", kBaud}};
+    QVERIFY2(sim.start(QJsonObject{{"masters", QJsonArray{master}}, {"serial_ports", QJsonArray{line}}}, {"--no-udp"}),
+             qPrintable(sim.errorText()));
 }
 
 void tst_serialSocket::cleanupTestCase()
@@ -149,8 +128,8 @@ void tst_serialSocket::init()
     delete farEnd;
     farEnd = nullptr;
     scriptedLine = std::make_unique<PtyPair>();
-    QVERIFY(scriptedLine->start());
-    farEnd = new QSerialPort(scriptedLine->b());
+    QVERIFY2(scriptedLine->start(), qPrintable(scriptedLine->errorText()));
+    farEnd = new QSerialPort(scriptedLine->simPort());
     farEnd->setBaudRate(kBaud);
     QVERIFY(farEnd->open(QIODevice::ReadWrite));
 }
@@ -192,8 +171,8 @@ void tst_serialSocket::openRefusesBaudOfZeroOrLess()
 {
     QFETCH(int, baud);
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
-    QVERIFY(!link.open(scriptedLine->a(), baud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(!link.open(scriptedLine->toolPort(), baud, kData8, kStop1, kNoParity));
     QVERIFY(!link.serialPort->isOpen());
     QCOMPARE(link.sendAndRecv(hex("01030000000ac5cd"), 10, 0).status, 4);
 }
@@ -205,7 +184,7 @@ void tst_serialSocket::closedPortAnswersStatus4()
     QCOMPARE(never.status, 4);
     QVERIFY(never.data.isEmpty());
 
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
     link.close();
     const UdpRspPacket closed = link.sendAndRecv(hex("01030000000ac5cd"), 10, 0);
     QCOMPARE(closed.status, 4);
@@ -231,7 +210,7 @@ void tst_serialSocket::pymodbusReply()
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
     serialSocket link;
-    QVERIFY(link.open(modbusLine.a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(modbusLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
     const UdpRspPacket got = link.sendAndRecv(request, kPolls, 0);
     QCOMPARE(got.status, 2);
     QCOMPARE(got.data.toHex(), reply.toHex());
@@ -242,7 +221,7 @@ void tst_serialSocket::pymodbusReply()
 void tst_serialSocket::pymodbusSilentUnitGivesNoReply()
 {
     serialSocket link;
-    QVERIFY(link.open(modbusLine.a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(modbusLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
     QElapsedTimer clock;
     clock.start();
     const UdpRspPacket got = link.sendAndRecv(hex("020300000002c438"), 100, 0);
@@ -257,10 +236,10 @@ void tst_serialSocket::pymodbusSilentUnitGivesNoReply()
 void tst_serialSocket::staleBytesBeforeTheRequestAreDropped()
 {
     serialSocket link;
-    QVERIFY(link.open(modbusLine.a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(modbusLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
     // Noise from the line arrives before the request: some of it read into Qt's buffer, the
     // rest still waiting in the driver.
-    QSerialPort noise(modbusLine.b());
+    QSerialPort noise(modbusLine.simPort());
     QVERIFY(noise.open(QIODevice::WriteOnly));
     noise.write(hex("ffff0103"));
     QVERIFY(noise.waitForBytesWritten(1000));
@@ -274,10 +253,62 @@ void tst_serialSocket::staleBytesBeforeTheRequestAreDropped()
     QCOMPARE(got.data.toHex(), hex("010314000100020003000400050006000700080009000a8f16").toHex());
 }
 
+void tst_serialSocket::simulatorReply_data()
+{
+    QTest::addColumn<QJsonObject>("faults");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    // Holding registers 30007-30008, the master's IP address 192.168.1.100.
+    const QByteArray whole = "010304c0a8016447a8";
+    QTest::newRow("whole") << QJsonObject{} << 2 << whole;
+    QTest::newRow("in pieces of 3, 4 and 2") << QJsonObject{{"split", QJsonArray{3, 4}}} << 2 << whole;
+    QTest::newRow("byte by byte 30 ms apart")
+        << QJsonObject{{"split", QJsonArray{1, 1, 1, 1, 1, 1, 1, 1}}, {"split_gap_ms", 30}} << 2 << whole;
+    QTest::newRow("late by 150 ms") << QJsonObject{{"delay_ms", 150}} << 2 << whole;
+    QTest::newRow("16 stale bytes before the request") << QJsonObject{{"garbage", 16}} << 2 << whole;
+    // A reply the read check refuses ends by silence and is handed over as it came.
+    QTest::newRow("bad CRC") << QJsonObject{{"bad_crc", true}} << 2 << QByteArray("010304c0a80164b857");
+    QTest::newRow("exception 02") << QJsonObject{{"exception", 2}} << 2 << QByteArray("018302c0f1");
+    QTest::newRow("cut short") << QJsonObject{{"truncate", 5}} << 2 << QByteArray("010304c0a8");
+    QTest::newRow("no reply") << QJsonObject{{"no_reply", true}} << 1 << QByteArray();
+}
+
+void tst_serialSocket::simulatorReply()
+{
+    QFETCH(QJsonObject, faults);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    serialSocket link;
+    QVERIFY(link.open(simLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(sim.setFaults(faults));
+    if (faults.contains("garbage"))
+        QTest::qWait(100);
+    const UdpRspPacket got = link.sendAndRecv(hex("0103753700026fc9"), status == 1 ? 300 : kPolls, 0);
+    QCOMPARE(got.status, status);
+    QCOMPARE(got.data.toHex(), reply);
+    QVERIFY(!link.busy);
+}
+
+void tst_serialSocket::simulatorEndlessGarbageIsCutOff()
+{
+    serialSocket link;
+    QVERIFY(link.open(simLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(sim.setFaults({{"garbage", "endless"}}));
+    QElapsedTimer clock;
+    clock.start();
+    const UdpRspPacket got = link.sendAndRecv(hex("0103753700026fc9"), kPolls, 0);
+    const qint64 took = clock.elapsed();
+    QVERIFY(sim.setFaults({}));
+    QCOMPARE(got.status, 2);
+    QVERIFY2(got.data.size() >= serialSocket::kMaxReplyBytes, qPrintable(QString::number(got.data.size())));
+    QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+    QVERIFY(!link.busy);
+}
+
 void tst_serialSocket::replySplitInPiecesIsJoined()
 {
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
     const QByteArray reply = hex("010314000100020003000400050006000700080009000a8f16");
     QByteArray request;
     // The peer answers in three pieces 20 ms apart, well inside one silence time (81 ms).
@@ -299,7 +330,7 @@ void tst_serialSocket::replySplitInPiecesIsJoined()
 void tst_serialSocket::modeOneReturnsTheFirstRead()
 {
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
     connect(farEnd, &QSerialPort::readyRead, this, [&] {
         farEnd->readAll();
         farEnd->write(hex("010302"));
@@ -314,7 +345,7 @@ void tst_serialSocket::modeOneReturnsTheFirstRead()
 void tst_serialSocket::endlessLineIsCutOff()
 {
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
     // A line that never falls silent and never forms a frame: 5 bytes every 30 ms, forever.
     QTimer babble;
     connect(&babble, &QTimer::timeout, farEnd, [&] { farEnd->write(hex("aa55aa55aa")); });
@@ -339,7 +370,7 @@ void tst_serialSocket::endlessLineIsCutOff()
 void tst_serialSocket::nestedExchangeIsRefusedWithoutHarm()
 {
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
     const QByteArray reply = hex("01030200017984");
     QByteArray seen;
     connect(farEnd, &QSerialPort::readyRead, this, [&] {
@@ -364,7 +395,7 @@ void tst_serialSocket::nestedExchangeIsRefusedWithoutHarm()
 void tst_serialSocket::closingTheFarEndMidReplyEndsTheExchange()
 {
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->a(), kBaud, kData8, kStop1, kNoParity));
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
     connect(farEnd, &QSerialPort::readyRead, this, [&] {
         farEnd->readAll();
         farEnd->write(hex("010302"));

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "childprocess.h"
 
 // A connected pair of pseudo terminals made by socat in a temporary directory: what one end
 // writes, the other reads. The code under test opens toolPort() by its path (ptys are not in
@@ -32,7 +33,7 @@ public:
     QString errorText() const;
 
 private:
-    QProcess m_socat;
+    ChildProcess m_socat;
     QTemporaryDir m_dir;
     QString m_error;
 };

@@ -4,10 +4,11 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "childprocess.h"
 
 // The module simulator (tests/sim/modsim.py) as a child process of a test.
 //
@@ -77,7 +78,7 @@ private:
     QString readLine(int timeoutMs);
     QList<quint16> valuesOf(const QString &answer) const;
 
-    QProcess m_process;
+    ChildProcess m_process;
     QTemporaryDir m_dir;
     QByteArray m_buffer;
     QString m_error;
