@@ -8,6 +8,7 @@
 #include "deviceconfigmain.h"
 #include "searchnewedition.h"
 #include "settingsstore.h"
+#include "socketpellaxiomaster.h"
 #include "vudpdevicemanager.h"
 
 // Records the panel's two deviceChanged signals in the order they come.
@@ -118,6 +119,33 @@ private slots:
         page->stopAutoRefresh();
         QVERIFY(!box->isChecked());
         QVERIFY(panel->stopRequested);
+
+        // A master without boards: the page shows it and stops auto refresh.
+        SocketPellaxioMaster bare;
+        box->setChecked(true);
+        panel->stopRequested = false;
+        QVERIFY(page->setDevice(&bare, -1));
+        QVERIFY(!box->isChecked());
+        QVERIFY(panel->stopRequested);
+        QVERIFY(page->isVisible());
+
+        // With boards, -1 means the first one; choosing it ticks auto refresh.
+        SocketPellaxioMaster master;
+        QByteArray descriptor(34, '\0');
+        descriptor[3] = 2;  // two groups, group 1 at bytes 7..9
+        descriptor[7] = 1;  // DI
+        descriptor[9] = 8;  // eight channels
+        QVERIFY(master.addSlave(descriptor, 0));
+        QVERIFY(master.addSlave(descriptor, 1));
+        QVERIFY(page->setDevice(&master, -1));
+        QVERIFY(box->isChecked());
+        page->hide();
+        QVERIFY(page->setDevice(&master, 0)); // the board already shown: nothing happens
+        QVERIFY(page->isHidden());
+        QVERIFY(page->setDevice(&master, 1));
+        QVERIFY(page->isVisible());
+        QVERIFY(page->setDevice(&master, 7)); // no such board: no crash
+        QVERIFY(page->setDevice(nullptr, 0));
 
         QCOMPARE(page->setSlaveParaStoreEnable(1), true);
         QCOMPARE(page->setSlaveParaStoreEnable(0), false);
