@@ -231,15 +231,15 @@
     </message>
     <message>
         <source>恢复出厂</source>
-        <translation>Factory reset</translation>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>自动协商</source>
-        <translation>Auto-negotiate</translation>
+        <translation>Negotiate</translation>
     </message>
     <message>
         <source>导出地址表</source>
-        <translation>Export address table</translation>
+        <translation>Export table</translation>
     </message>
     <message>
         <source>同时重启主机与从机</source>
