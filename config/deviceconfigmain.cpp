@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "pellaxioslavedeviceinfo.h"
+#include "socketpellaxiomaster.h"
 #include "ui_deviceconfigmain.h"
 #include "vudpdevicemanager.h"
 
@@ -23,15 +25,31 @@ deviceConfigMain::~deviceConfigMain()
 
 bool deviceConfigMain::setDevice(SocketPellaxioMaster* master, int slaveIndex)
 {
-    Q_UNUSED(slaveIndex)
     if (!master) {
+        // The board goes first, so the unticked box does not stop anything from here.
         currentSlave = nullptr;
         currentMaster = nullptr;
         ui->checkBox_iofresh->setChecked(false);
         hide();
         return true;
     }
+    qDebug() << "step 1";
+    if (slaveIndex == -1 && master->slaveList.isEmpty()) {
+        currentSlave = nullptr;
+        stopAutoRefresh();
+    } else {
+        if (slaveIndex == -1)
+            slaveIndex = 0;
+        PellaxioSlaveDeviceInfo* candidate = master->slaveList.value(slaveIndex, nullptr);
+        if (candidate == currentSlave)
+            return true;
+        currentSlave = candidate;
+        ui->checkBox_iofresh->setChecked(true); // starts monitoring when it was unticked
+    }
+    qDebug() << "step 2";
+    qDebug() << "step 4";
     currentMaster = master;
+    qDebug() << "step 5";
     show();
     return true;
 }

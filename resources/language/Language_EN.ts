@@ -153,7 +153,7 @@
     </message>
     <message>
         <source>选择接口:</source>
-        <translation>Interface:</translation>
+        <translation>Link:</translation>
     </message>
     <message>
         <source>配置</source>
@@ -181,15 +181,15 @@
     </message>
     <message>
         <source>IP地址/从机地址</source>
-        <translation>IP / Slave Address</translation>
+        <translation>IP / Address</translation>
     </message>
     <message>
         <source>设备类型</source>
-        <translation>Device Type</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation>New Version</translation>
+        <translation>Latest</translation>
     </message>
     <message>
         <source>忙</source>
@@ -343,15 +343,15 @@
     </message>
     <message>
         <source>恢复出厂</source>
-        <translation>Factory reset</translation>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>自动协商</source>
-        <translation>Auto-negotiate</translation>
+        <translation>Negotiate</translation>
     </message>
     <message>
         <source>导出地址表</source>
-        <translation>Export address table</translation>
+        <translation>Export table</translation>
     </message>
     <message>
         <source>同时重启主机与从机</source>

@@ -29,7 +29,11 @@ void tst_Common::delayOfNothingReturnsAtOnce()
 {
     QFETCH(int, ms);
     bool fired = false;
-    QTimer::singleShot(0, this, [&] { fired = true; });
+    // A timer object of this function, so that it cannot fire after the function has returned.
+    QTimer pending;
+    pending.setSingleShot(true);
+    connect(&pending, &QTimer::timeout, this, [&] { fired = true; });
+    pending.start(0);
     QElapsedTimer clock;
     clock.start();
     Common::delayMs(ms);

@@ -176,7 +176,10 @@ void tst_CUdpSocket::noReplyTimesOut()
 void tst_CUdpSocket::zeroStepsSendsAndReturnsAtOnce()
 {
     bool fired = false;
-    QTimer::singleShot(0, this, [&] { fired = true; });
+    QTimer pending;
+    pending.setSingleShot(true);
+    connect(&pending, &QTimer::timeout, this, [&] { fired = true; });
+    pending.start(0);
     UdpRspPacket* got = socket->sendAndWait("ask", 0, kPeer, 1901);
     QCOMPARE(got->status, 1);
     QVERIFY(!fired);

@@ -128,6 +128,21 @@ FAULT_NAMES = {"no_reply", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "
                "truncate", "duplicate", "stale", "skip_nth", "garbage", "split", "split_gap_ms",
                "boot_reply", "block_reply", "eot_reply", "on"}
 
+FIXTURE_KEYS = {"bind", "port", "udp", "masters", "serial_ports"}
+DEVICE_KEYS = {"mac", "address", "type", "boot", "model", "firmware", "network", "uart", "modbus",
+               "web", "negotiation", "reboot_ms", "animate", "boards", "faults"}
+SECTION_KEYS = {
+    "network": {"dhcp", "ip", "mask", "gateway", "dns1", "dns2", "work_mode", "local_port",
+                "dest_port", "dest_domain", "tcp_rtu"},
+    "uart": {"baud", "parity"},
+    "modbus": {"addr_offset", "endianness", "offline_time", "offline_fault_output"},
+    "web": {"user", "password"},
+    "negotiation": {"pending", "delay_ms"},
+}
+BOARD_KEYS = {"slot", "groups", "descriptor", "model", "firmware", "io", "params", "store_support"}
+PORT_KEYS = {"path", "create", "masters", "baud", "byte_delay_ms", "response_delay_ms"}
+NUMERIC_FAULTS = {"delay_ms", "split_gap_ms", "boot_reply", "block_reply", "eot_reply"}
+
 VERBOSE = False
 
 
@@ -142,6 +157,15 @@ def warn(*parts):
 
 class FixtureError(Exception):
     pass
+
+
+def check_keys(what, obj, allowed):
+    """A misspelt key would silently leave a default in place: refuse it instead."""
+    if not isinstance(obj, dict):
+        raise FixtureError("%s must be a JSON object" % what)
+    unknown = set(obj) - allowed
+    if unknown:
+        raise FixtureError("%s: unknown keys %s" % (what, sorted(unknown)))
 
 
 # ---------------------------------------------------------------------------------------
@@ -412,6 +436,11 @@ class Faults:
         unknown = set(spec) - FAULT_NAMES
         if unknown:
             raise FixtureError("unknown faults %s" % sorted(unknown))
+        for name in NUMERIC_FAULTS & set(spec):
+            try:
+                int(spec[name])
+            except (TypeError, ValueError):
+                raise FixtureError("fault %s takes a number" % name)
         on = spec.get("on")
         if on is not None and (not isinstance(on, list) or set(on) - set(REPLY_KINDS)):
             raise FixtureError("fault 'on' takes a list of %s" % (REPLY_KINDS,))
@@ -455,6 +484,9 @@ class Device:
         self.sim = sim
         self.spec = spec
         self.index = index
+        check_keys("device %d" % index, spec, DEVICE_KEYS)
+        for section, keys in SECTION_KEYS.items():
+            check_keys("device %d %s" % (index, section), spec.get(section, {}), keys)
         if "mac" not in spec:
             raise FixtureError("device %d has no mac" % index)
         self.mac = parse_mac(spec["mac"])
@@ -531,6 +563,7 @@ class Device:
         slots = {}
         next_slot = 0
         for bspec in spec.get("boards", []):
+            check_keys("board", bspec, BOARD_KEYS)
             slot = int(bspec.get("slot", next_slot))
             if not 0 <= slot <= 15 or slot in slots:
                 raise FixtureError("board slot %r is out of range or used twice" % (slot,))
@@ -716,6 +749,7 @@ class Loop:
 class SerialPort:
     def __init__(self, sim, spec):
         self.sim = sim
+        check_keys("serial port", spec, PORT_KEYS)
         self.path = spec.get("path")
         if not self.path:
             raise FixtureError("a serial port needs a path")
@@ -938,6 +972,7 @@ def split_frame(frame, spec):
 
 class Simulator:
     def __init__(self, fixture, args):
+        check_keys("fixture", fixture, FIXTURE_KEYS)
         self.loop = Loop()
         self.random = random.Random(1901)
         self.devices = []
@@ -1288,7 +1323,7 @@ def main(argv=None):
         with open(args.fixture, encoding="utf-8") as f:
             fixture = json.load(f)
         sim = Simulator(fixture, args)
-    except (OSError, ValueError, FixtureError) as e:
+    except (OSError, ValueError, TypeError, FixtureError) as e:
         warn("cannot load fixture %s: %s" % (args.fixture, e))
         return 2
 

@@ -1,13 +1,16 @@
 """Fault switches of the simulator, set in the fixture and at run time."""
 
+import json
 import os
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from simharness import (SEARCH, Client, Sim, load_fixture, require_private_network,  # noqa: E402
-                        rtu, tunnel)
+from simharness import (SEARCH, SIM, Client, Sim, load_fixture,  # noqa: E402
+                        require_private_network, rtu, tunnel)
 
 MAC1 = bytes.fromhex("02514C000101")
 MAC2 = bytes.fromhex("02514C000102")
@@ -88,6 +91,28 @@ class FaultTest(unittest.TestCase):
     def test_bad_fault_names_are_refused(self):
         self.assertTrue(self.sim.fault(no_such_fault=True).startswith("error"))
         self.assertTrue(self.sim.fault(master="02:51:4C:00:99:99").startswith("error"))
+
+
+class FixtureCheckTest(unittest.TestCase):
+    def test_misspelt_or_malformed_fixtures_are_refused(self):
+        master = {"mac": "02:00:00:00:00:01"}
+        rows = {
+            "top-level key": {"master": [master]},
+            "device key": {"masters": [dict(master, fault={})]},
+            "section key": {"masters": [dict(master, network={"IP": "10.0.0.1"})]},
+            "board key": {"masters": [dict(master, boards=[{"grups": [[1, 8]]}])]},
+            "board slot twice": {"masters": [dict(master, boards=[{"slot": 1}, {"slot": 1}])]},
+            "fault value": {"masters": [dict(master, faults={"delay_ms": "soon"})]},
+            "two devices, one MAC": {"masters": [master, master]},
+        }
+        for name, fixture in rows.items():
+            with self.subTest(name), tempfile.NamedTemporaryFile("w", suffix=".json") as f:
+                json.dump(fixture, f)
+                f.flush()
+                run = subprocess.run(["/usr/bin/python3", SIM, f.name, "--no-udp"],
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertNotIn(b"READY", run.stdout)
 
 
 if __name__ == "__main__":

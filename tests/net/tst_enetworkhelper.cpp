@@ -1,5 +1,6 @@
-// The Linux MAC lookup on a real ARP exchange: a veth pair made by the test inside its private
-// namespace, the far end moved into a second namespace of its own (a "device" with a known MAC).
+// The network-card list and the Linux MAC lookup on real links: a veth pair made by the test
+// inside its private namespace, the far end moved into a second namespace of its own (a "device"
+// with a known MAC), and a second pair left down.
 #include "enetworkhelper.h"
 #include "macresolver.h"
 
@@ -36,13 +37,14 @@ QByteArray macOf(const quint8* mac)
 
 } // namespace
 
-class tst_LinuxMacResolver : public QObject
+class tst_ENetworkHelper : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cardListHoldsEveryIpv4AddressOfEthernetCards();
     void findsTheMacOfTheFarEnd();
     void answersOnlyForTheCardOfTheLocalAddress();
     void silentAddressGivesNoMac();
@@ -51,7 +53,7 @@ private:
     QProcess farSide;
 };
 
-void tst_LinuxMacResolver::initTestCase()
+void tst_ENetworkHelper::initTestCase()
 {
     QString why;
     QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
@@ -72,19 +74,35 @@ void tst_LinuxMacResolver::initTestCase()
     QVERIFY(run("nsenter", {"-t", pid, "-n", "ip", "addr", "add", "10.77.1.2/24", "dev", "veth1"}));
     QVERIFY(run("nsenter", {"-t", pid, "-n", "ip", "link", "set", "veth1", "up"}));
     QVERIFY(run("ip", {"addr", "add", "10.77.1.1/24", "dev", "veth0"}));
+    QVERIFY(run("ip", {"addr", "add", "10.77.1.3/24", "dev", "veth0"}));
+    QVERIFY(run("ip", {"addr", "add", "fd00:77::1/64", "dev", "veth0"}));
     QVERIFY(run("ip", {"link", "set", "veth0", "up"}));
+    // A card that stays down, with an address, and its peer without any IPv4 address.
+    QVERIFY(run("ip", {"link", "add", "vethdown0", "type", "veth", "peer", "name", "vethdown1"}));
+    QVERIFY(run("ip", {"addr", "add", "10.77.2.1/24", "dev", "vethdown0"}));
+    QVERIFY(run("ip", {"addr", "add", "fd00:78::1/64", "dev", "vethdown1"}));
 }
 
-void tst_LinuxMacResolver::cleanupTestCase()
+void tst_ENetworkHelper::cleanupTestCase()
 {
     run("ip", {"link", "del", "veth0"});
+    run("ip", {"link", "del", "vethdown0"});
     if (farSide.state() != QProcess::NotRunning) {
         farSide.kill();
         farSide.waitForFinished(5000);
     }
 }
 
-void tst_LinuxMacResolver::findsTheMacOfTheFarEnd()
+void tst_ENetworkHelper::cardListHoldsEveryIpv4AddressOfEthernetCards()
+{
+    QStringList cards = ENetworkHelper::getNetworkCardList();
+    cards.sort();
+    // lo (10.77.0.1, 10.77.0.2) is no Ethernet card; IPv6 addresses make no entry.
+    QCOMPARE(cards, (QStringList{"veth0->ip.addr:10.77.1.1", "veth0->ip.addr:10.77.1.3",
+                                 "vethdown0->ip.addr:10.77.2.1"}));
+}
+
+void tst_ENetworkHelper::findsTheMacOfTheFarEnd()
 {
     quint8 mac[6] = {0, 0, 0, 0, 0, 0};
     // The link may take a moment to carry frames; the lookup itself waits for one ARP retry.
@@ -99,7 +117,7 @@ void tst_LinuxMacResolver::findsTheMacOfTheFarEnd()
     QVERIFY(ENetworkHelper::ping("10.77.1.2", "10.77.1.1"));
 }
 
-void tst_LinuxMacResolver::answersOnlyForTheCardOfTheLocalAddress()
+void tst_ENetworkHelper::answersOnlyForTheCardOfTheLocalAddress()
 {
     // The target is known on veth0, not on the card (lo) that holds 10.77.0.1.
     quint8 mac[6] = {1, 1, 1, 1, 1, 1};
@@ -109,7 +127,7 @@ void tst_LinuxMacResolver::answersOnlyForTheCardOfTheLocalAddress()
     QVERIFY(!ENetworkHelper::getMacByArp(mac, "10.77.1.2", "10.99.0.1"));
 }
 
-void tst_LinuxMacResolver::silentAddressGivesNoMac()
+void tst_ENetworkHelper::silentAddressGivesNoMac()
 {
     quint8 mac[6] = {1, 1, 1, 1, 1, 1};
     QElapsedTimer clock;
@@ -119,5 +137,5 @@ void tst_LinuxMacResolver::silentAddressGivesNoMac()
     QCOMPARE(macOf(mac).toHex(), QByteArray("010101010101"));
 }
 
-QTEST_GUILESS_MAIN(tst_LinuxMacResolver)
-#include "tst_linuxmacresolver.moc"
+QTEST_GUILESS_MAIN(tst_ENetworkHelper)
+#include "tst_enetworkhelper.moc"
