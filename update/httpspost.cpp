@@ -87,12 +87,15 @@ void httpsPost::onReplyFinished()
         return;
     reply = nullptr;
 
-    if (finished->error() != QNetworkReply::NoError) {
+    // Qt reports an HTTP error status as a reply error too; only a reply without any status
+    // (no connection, unknown host...) is a network error here. A status is judged below.
+    const QVariant statusCode = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (finished->error() != QNetworkReply::NoError && !statusCode.isValid()) {
         writeJsonValue(QStringLiteral("internetState"), finished->errorString());
         qDebug() << "[httpsPost]" << finished->errorString();
     } else {
         writeJsonValue(QStringLiteral("internetState"), QStringLiteral("connect"));
-        const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = statusCode.toInt();
         qDebug() << "[httpsPost]" << "statusCode:" << status;
         if (status >= 200 && status <= 299) {
             const QString text = QString::fromUtf8(finished->readAll());
