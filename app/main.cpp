@@ -1,6 +1,9 @@
 #include "singleapplication.h"
 #include "toolmainwindow.h"
 
+#include <QFile>
+#include <QIcon>
+
 int main(int argc, char** argv)
 {
     SingleApplication app(QStringLiteral("QUELT_NETCFG11"), argc, argv);
@@ -9,5 +12,11 @@ int main(int argc, char** argv)
         app.sendMessage(QStringLiteral("raies"), 5000);
         return 0;
     }
+    // The resources live in a static library, so they are registered here by hand.
+    Q_INIT_RESOURCE(resources);
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/images2/Quelt_LOGO.png")));
+    QFile style(QStringLiteral(":/style/app.qss"));
+    if (style.open(QIODevice::ReadOnly | QIODevice::Text))
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
     return ToolMainWindow::runWindows(app);
 }

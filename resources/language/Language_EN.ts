@@ -351,7 +351,7 @@
     </message>
     <message>
         <source>导出地址表</source>
-        <translation>Export table</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>同时重启主机与从机</source>
