@@ -118,6 +118,12 @@ void VUdpDeviceManager::initUi()
     tree->setColumnWidth(0, 160);
     tree->setColumnWidth(1, 115);
     tree->setColumnWidth(2, 70);
+    // The last column takes what the first three leave. A stretched last section never gets
+    // narrower than it was when stretching began (about 100 px), which would reach past the
+    // panel's edge and cut the upgrade buttons: it starts from a small width instead.
+    tree->header()->setStretchLastSection(false);
+    tree->setColumnWidth(3, 60);
+    tree->header()->setStretchLastSection(true);
     tree->setStyleSheet(QStringLiteral("QTreeWidget{font-size:14px;}"));
 }
 

@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>扩展模块</source>
-        <translation>Extension</translation>
+        <translation>Board</translation>
     </message>
     <message>
         <source>错误提示</source>

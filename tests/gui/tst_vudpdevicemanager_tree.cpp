@@ -130,6 +130,10 @@ void tst_VUdpDeviceManagerTree::treeLook()
     QCOMPARE(list->columnWidth(1), 115);
     QCOMPARE(list->columnWidth(2), 70);
     QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::Interactive);
+    // The upgrade column ends inside the tree: its buttons are not cut at the panel's edge.
+    QCOMPARE(panel->width(), 440);
+    QVERIFY(list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3) <= list->viewport()->width());
+    QVERIFY(list->header()->sectionSize(3) >= 60);
 }
 
 void tst_VUdpDeviceManagerTree::clearingEmptyPanel()
