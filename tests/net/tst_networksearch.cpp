@@ -2,6 +2,7 @@
 // private network namespace: broadcast and unicast, faults, cancel and refusals.
 #include <QComboBox>
 #include <QJsonArray>
+#include <QProgressBar>
 #include <QtTest>
 
 #include "../gui/panelfixture.h"
@@ -121,7 +122,13 @@ QStringList tst_NetworkSearch::rows() const
 void tst_NetworkSearch::broadcastLoadsEveryMaster()
 {
     SignalLog signals_(m_panel);
+    QList<int> progress;
+    auto* deviceBar = m_panel->searchProgress->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    QVERIFY(deviceBar);
+    const QMetaObject::Connection recorder =
+        connect(deviceBar, &QProgressBar::valueChanged, this, [&progress](int value) { progress << value; });
     search();
+    disconnect(recorder);
 
     const QString ip = qEnvironmentVariable("NETCFG_TEST_LOCAL_IP");
     QCOMPARE(rows(), (QStringList {"QLT-QM9100-ETH|" + ip + "|2", "QLT-QM9200-ETH|" + ip + "|3",
@@ -154,6 +161,17 @@ void tst_NetworkSearch::broadcastLoadsEveryMaster()
     QCOMPARE(second->slaveList.at(2)->moduleModel(),
              ModbusCmd::regsToString(m_sim.registers("holding", 3200 + 8 * 3, 8, 1)));
     QCOMPARE(second->slaveList.at(2)->regMap.value("REG_MAP_KEY_AO_OUTPUT_RANGE").values.size(), 4);
+    // The share of the first master's requests sent, truncated: request i of M shows i * 100 / M.
+    const int requests = m_panel->loadedMasters.at(0)->readCmdList().size();
+    QList<int> expected;
+    for (int i = 1; i <= requests; ++i) {
+        if (expected.isEmpty() || expected.last() != i * 100 / requests)
+            expected << i * 100 / requests;
+    }
+    const int start = progress.indexOf(expected.first());
+    QVERIFY(start >= 0);
+    QCOMPARE(progress.mid(start, expected.size()), expected);
+
     // The udp link owns the found devices, the boot-mode one included.
     QCOMPARE(m_panel->udpLink->deviceList().size(), 4);
 }
