@@ -220,11 +220,9 @@ void VUdpDeviceManager::onSearchClicked()
     logLine(tr("开始搜索设备"), LogInfo);
     if (ui->comboBox->currentIndex() != 0) {
         interfaceInUse = 1;
-        if (bindLocalNic()) {
-            if (checkTargetIp()) {
-                searchProgress->show();
-                networkSearch();
-            }
+        if (bindLocalNic() && checkTargetIp()) {
+            searchProgress->show();
+            networkSearch();
         }
         closeUdpLink();
     } else {
