@@ -1,9 +1,11 @@
 #include "logooutput.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QTableWidgetItem>
 
 #include "ui_logooutput.h"
@@ -48,8 +50,11 @@ void logoOutput::initTable()
     table->setColumnCount(3);
     table->setShowGrid(false);
     table->setHorizontalHeaderLabels({tr("日期"), tr("时间"), tr("信息")});
-    table->setColumnWidth(0, 90);
-    table->setColumnWidth(1, 90);
+    // 90 pixels each, or what the font needs to show a whole date and time with milliseconds.
+    const QFontMetrics metrics(table->font());
+    const int pad = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
+    table->setColumnWidth(0, qMax(90, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + pad));
+    table->setColumnWidth(1, qMax(90, metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + pad));
 }
 
 void logoOutput::append(const QString& text, int level)

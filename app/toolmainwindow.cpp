@@ -53,6 +53,15 @@ void makeHiddenModal(QWidget* window)
 
 } // namespace
 
+// The gui library is static: its compiled-in resources are registered by hand.
+// (Q_INIT_RESOURCE must not be used inside a namespace.)
+static void initQtTranslationResource()
+{
+#ifdef NETCFG_HAS_QT_ZH
+    Q_INIT_RESOURCE(qt_translations);
+#endif
+}
+
 ToolMainWindow::ToolMainWindow(QWidget* parent)
     : QMainWindow(parent)
     , firstRunTimer(new QTimer(this))
@@ -74,6 +83,13 @@ ToolMainWindow::ToolMainWindow(QWidget* parent)
                                                    : QStringLiteral("language/Language_CN.qm");
     translator->load(qm, QString(), QString(), QString());
     QCoreApplication::installTranslator(translator);
+    // Qt's own texts (the buttons of message boxes and file dialogs) follow the same choice.
+    if (lang != QLatin1String("EN")) {
+        qtTranslator = new QTranslator;
+        initQtTranslationResource();
+        if (qtTranslator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
+            QCoreApplication::installTranslator(qtTranslator);
+    }
 
     ui->setupUi(this);
     setWindowTitle(tr("QueltT系列分布式IO配置工具") + QLatin1Char(' ') + kVersionText);
@@ -112,6 +128,7 @@ ToolMainWindow::~ToolMainWindow()
     delete agreementPage;
     delete ui;
     delete translator; // also removes it from the application
+    delete qtTranslator;
 }
 
 int ToolMainWindow::runWindows(SingleApplication& app)
@@ -306,6 +323,8 @@ void ToolMainWindow::switchLanguage(const QString& language)
         return;
     }
     QCoreApplication::removeTranslator(translator);
+    if (qtTranslator)
+        QCoreApplication::removeTranslator(qtTranslator);
     writeJsonValue(QStringLiteral("Language"), language);
     copyJsonKeyToSettings(QStringLiteral("Language"));
     writeJsonValue(QStringLiteral("LanguageChaged"), QStringLiteral("YES"));

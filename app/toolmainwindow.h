@@ -68,6 +68,7 @@ private:
     QTimer* firstRunTimer;
     int firstRunDelay;
     QTranslator* translator = nullptr;
+    QTranslator* qtTranslator = nullptr; // Qt's own texts in Chinese; none in English
     deviceDescription* moduleDescription = nullptr;
     QStackedWidget* pageStack = nullptr;
     QueltInfomation* aboutPage = nullptr;

@@ -1,4 +1,5 @@
 // The log pane: one instance, coloured rows, read-only table, texts in the installed language.
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -83,8 +84,12 @@ private slots:
         QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(t->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(t->columnCount(), 3);
-        QCOMPARE(t->columnWidth(0), 90);
-        QCOMPARE(t->columnWidth(1), 90);
+        // At least 90 pixels, and never narrower than a whole date or time with milliseconds.
+        const QFontMetrics metrics(t->font());
+        QVERIFY(t->columnWidth(0) >= 90);
+        QVERIFY(t->columnWidth(1) >= 90);
+        QVERIFY(t->columnWidth(0) > metrics.horizontalAdvance(QStringLiteral("2026-12-31")));
+        QVERIFY(t->columnWidth(1) > metrics.horizontalAdvance(QStringLiteral("23:59:59.999")));
         QVERIFY(t->horizontalHeader()->stretchLastSection());
         QVERIFY(t->verticalHeader()->isVisible());
     }

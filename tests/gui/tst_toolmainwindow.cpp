@@ -98,6 +98,9 @@ private slots:
 
         ToolMainWindow window;
         QCOMPARE(window.windowTitle(), title);
+        // Qt's own texts (message-box buttons) follow the language of the window.
+        const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+        QCOMPARE(yes == QLatin1String("&Yes"), title == kTitleEN);
         legacy().sync();
         if (!firstStart) {
             QCOMPARE(readConfig().value("skipVersion").toString(), QString("1.2"));
