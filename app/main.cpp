@@ -1,3 +1,4 @@
+#include "appresources.h"
 #include "singleapplication.h"
 #include "toolmainwindow.h"
 
@@ -12,8 +13,7 @@ int main(int argc, char** argv)
         app.sendMessage(QStringLiteral("raies"), 5000);
         return 0;
     }
-    // The resources live in a static library, so they are registered here by hand.
-    Q_INIT_RESOURCE(resources);
+    initAppResources();
     app.setWindowIcon(QIcon(QStringLiteral(":/images/images2/Quelt_LOGO.png")));
     QFile style(QStringLiteral(":/style/app.qss"));
     if (style.open(QIODevice::ReadOnly | QIODevice::Text))

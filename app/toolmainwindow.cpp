@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "appresources.h"
 #include "autoupdateset.h"
 #include "deviceconfigmain.h"
 #include "devicedescription.h"
@@ -53,15 +54,6 @@ void makeHiddenModal(QWidget* window)
 
 } // namespace
 
-// The gui library is static: its compiled-in resources are registered by hand.
-// (Q_INIT_RESOURCE must not be used inside a namespace.)
-static void initQtTranslationResource()
-{
-#ifdef NETCFG_HAS_QT_ZH
-    Q_INIT_RESOURCE(qt_translations);
-#endif
-}
-
 ToolMainWindow::ToolMainWindow(QWidget* parent)
     : QMainWindow(parent)
     , firstRunTimer(new QTimer(this))
@@ -86,7 +78,7 @@ ToolMainWindow::ToolMainWindow(QWidget* parent)
     // Qt's own texts (the buttons of message boxes and file dialogs) follow the same choice.
     if (lang != QLatin1String("EN")) {
         qtTranslator = new QTranslator;
-        initQtTranslationResource();
+        initAppResources();
         if (qtTranslator->load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
             QCoreApplication::installTranslator(qtTranslator);
     }

@@ -2,22 +2,12 @@
 
 #include <QPainter>
 
+#include "appresources.h"
 #include "ui_devicebar.h"
-
-// The button icons live in the panel's own resource file inside the static library; without an
-// explicit reference the linker would drop it.
-static void initPanelResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(panel);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 deviceBar::deviceBar(QWidget* parent) : QWidget(parent), ui(new Ui::deviceBar)
 {
-    initPanelResources();
+    initAppResources();
     ui->setupUi(this);
     ui->toolButton_3->setToolTip(tr("同时重启主机与从机"));
     ui->toolButton_4->setToolTip(tr("主机与从机都将恢复默认参数"));

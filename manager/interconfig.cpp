@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 #include <QShowEvent>
 
+#include "appresources.h"
 #include "inputhelper.h"
 #include "serialsocket.h"
 #include "settingsstore.h"
@@ -64,21 +65,9 @@ void selectByData(QComboBox* box, const QVariant& data)
 
 } // namespace
 
-// The dialog's icons live in the panel's own resource file inside the static library; without an
-// explicit reference the linker would drop it. (Outside the unnamed namespace: the macro declares
-// the resource's initialiser.)
-static void initPanelResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(panel);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 interConfig::interConfig(QWidget* parent) : QWidget(parent), ui(new Ui::interConfig)
 {
-    initPanelResources();
+    initAppResources();
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Tool);
     setWindowModality(Qt::ApplicationModal);

@@ -2,24 +2,12 @@
 
 #include "absmodbusdeviceinfo.h"
 
-// Expected frames are written out by hand; their CRC comes from an independent bitwise
-// CRC-16/MODBUS below, never from ModbusCmd.
+#include "rtuframe.h"
+
+// Expected frames are written out by hand; their CRC comes from the independent bitwise
+// CRC-16/MODBUS of rtuframe.h, never from ModbusCmd.
 
 namespace {
-
-QByteArray rtu(const char* hexWithoutCrc)
-{
-    QByteArray frame = QByteArray::fromHex(hexWithoutCrc);
-    quint16 crc = 0xFFFF;
-    for (char c : qAsConst(frame)) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
-    return frame;
-}
 
 // A device with a register map of our choosing; the base class has a body for every operation.
 class FixtureDevice : public AbsModbusDeviceInfo

@@ -6,26 +6,15 @@
 
 #include "pellaxioslavedeviceinfo.h"
 
-// Expected frames are written out by hand; their CRC comes from an independent bitwise
-// CRC-16/MODBUS below, never from ModbusCmd.
+#include "rtuframe.h"
+
+// Expected frames are written out by hand; their CRC comes from the independent bitwise
+// CRC-16/MODBUS of rtuframe.h, never from ModbusCmd.
 
 namespace {
 
 using Group = std::array<int, 3>; // type code, middle byte, channel count
 
-QByteArray rtu(const char* hexWithoutCrc)
-{
-    QByteArray frame = QByteArray::fromHex(hexWithoutCrc);
-    quint16 crc = 0xFFFF;
-    for (char c : qAsConst(frame)) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
-    return frame;
-}
 
 // A descriptor of size bytes: byte 3 = declared, groups from 1 at 4 + 3g (as far as size allows).
 QByteArray descriptor(int declared, const QList<Group>& groups, int size = 36)

@@ -5,24 +5,12 @@
 #include "pellaxioslavedeviceinfo.h"
 #include "socketpellaxiomaster.h"
 
-// Expected frames are written out by hand; their CRC comes from an independent bitwise
-// CRC-16/MODBUS below, never from ModbusCmd.
+#include "rtuframe.h"
+
+// Expected frames are written out by hand; their CRC comes from the independent bitwise
+// CRC-16/MODBUS of rtuframe.h, never from ModbusCmd.
 
 namespace {
-
-QByteArray rtu(const char* hexWithoutCrc)
-{
-    QByteArray frame = QByteArray::fromHex(hexWithoutCrc);
-    quint16 crc = 0xFFFF;
-    for (char c : qAsConst(frame)) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
-    return frame;
-}
 
 ModbusCmdPacket reply(quint16 start, quint16 count, const QList<quint16>& values, bool withFrame = true)
 {

@@ -11,21 +11,10 @@
 #include "modbuscmd.h"
 #include "pellaxioslavedeviceinfo.h"
 #include "socketpellaxiomaster.h"
+#include "rtuframe.h"
 #include "xlsxreadback.h"
 
 namespace {
-
-// CRC-16/MODBUS, bit by bit: the fixture frames its replies without the code under test.
-quint16 crc16(const QByteArray& data)
-{
-    quint16 crc = 0xFFFF;
-    for (char byte : data) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
-    return crc;
-}
 
 // A device's answer to a read of holding registers: [unit][03][byte count][words][CRC low, high].
 QByteArray holdingReply(quint8 unit, const QList<quint16>& regs)
@@ -34,8 +23,7 @@ QByteArray holdingReply(quint8 unit, const QList<quint16>& regs)
     frame.append(char(unit)).append(char(0x03)).append(char(regs.size() * 2));
     for (quint16 reg : regs)
         frame.append(char(reg >> 8)).append(char(reg & 0xFF));
-    const quint16 crc = crc16(frame);
-    return frame.append(char(crc & 0xFF)).append(char(crc >> 8));
+    return withCrc(frame);
 }
 
 QList<quint16> textRegs(const QByteArray& text, int count)
