@@ -30,6 +30,15 @@ bool isIpv4Text(const QString& text)
            && address.toString() == text;
 }
 
+// Hands a found MAC to the caller's buffer, each byte also to the debug output.
+void deliverMac(const quint8* found, quint8* mac)
+{
+    for (int i = 0; i < 6; ++i) {
+        mac[i] = found[i];
+        qDebug() << int(found[i]);
+    }
+}
+
 #ifdef Q_OS_WIN
 
 // Windows: one ping from the chosen card fills the system's ARP table, "arp -a <target>" prints it.
@@ -62,10 +71,7 @@ public:
         quint8 found[6];
         if (!parseWindowsArp(output, target, local, found))
             return false;
-        for (int i = 0; i < 6; ++i) {
-            mac[i] = found[i];
-            qDebug() << int(found[i]);
-        }
+        deliverMac(found, mac);
         return true;
     }
 
@@ -119,10 +125,7 @@ public:
         quint8 found[6];
         if (!prepare(target, local, &device) || !parseNeighbourTable(readTable(), target, device, found))
             return false;
-        for (int i = 0; i < 6; ++i) {
-            mac[i] = found[i];
-            qDebug() << int(found[i]);
-        }
+        deliverMac(found, mac);
         return true;
     }
 

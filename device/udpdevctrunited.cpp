@@ -70,49 +70,52 @@ bool UDPDevCtrUnited::exchange(const QByteArray& request, int steps, const QStri
     return true;
 }
 
-bool UDPDevCtrUnited::upgradeRequest(AbsSocketDeviceInfo* dev, const QByteArray& data, quint8 c, QByteArray* reply)
+bool UDPDevCtrUnited::transaction(AbsSocketDeviceInfo* dev, const QByteArray& request, int steps, quint32 method,
+                                  ProtocolReply& decoded, QByteArray* datagram)
 {
     if (busy || !dev)
         return false;
     busy = true;
-    ProtocolReply decoded;
-    QByteArray datagram;
-    const bool ok = exchange(Protocol::buildUpgradeCmd(dev->mac, data, c), kLongWait, dev->destination, dev->mac,
-                             kReplyUpgrade, decoded, &datagram);
-    if (ok && reply)
-        reply->append(datagram);
+    const bool ok = exchange(request, steps, dev->destination, dev->mac, method, decoded, datagram);
     busy = false;
     return ok;
+}
+
+bool UDPDevCtrUnited::upgradeRequest(AbsSocketDeviceInfo* dev, const QByteArray& data, quint8 c, QByteArray* reply)
+{
+    if (!dev)
+        return false;
+    ProtocolReply decoded;
+    QByteArray datagram;
+    if (!transaction(dev, Protocol::buildUpgradeCmd(dev->mac, data, c), kLongWait, kReplyUpgrade, decoded, &datagram))
+        return false;
+    if (reply)
+        reply->append(datagram);
+    return true;
 }
 
 bool UDPDevCtrUnited::modbusTransfer(AbsSocketDeviceInfo* dev, const QByteArray& frame, quint8 a, quint8 b,
                                      QByteArray& reply, int steps)
 {
-    if (busy || !dev)
+    if (!dev)
         return false;
-    busy = true;
     ProtocolReply decoded;
-    const bool ok = exchange(Protocol::buildModbusCmd(dev->mac, a, b, frame), steps, dev->destination, dev->mac,
-                             kReplyModbus, decoded, nullptr);
-    if (ok)
-        reply = decoded.payload;
-    busy = false;
-    return ok;
+    if (!transaction(dev, Protocol::buildModbusCmd(dev->mac, a, b, frame), steps, kReplyModbus, decoded))
+        return false;
+    reply = decoded.payload;
+    return true;
 }
 
 bool UDPDevCtrUnited::enterBoot(AbsSocketDeviceInfo* dev, QByteArray& reply)
 {
-    if (busy || !dev)
+    if (!dev)
         return false;
-    busy = true;
     ProtocolReply decoded;
     QByteArray datagram;
-    const bool ok = exchange(Protocol::buildBootCmd(dev->mac), kBootWait, dev->destination, dev->mac, kReplyBoot,
-                             decoded, &datagram);
-    if (ok)
-        reply = datagram;
-    busy = false;
-    return ok;
+    if (!transaction(dev, Protocol::buildBootCmd(dev->mac), kBootWait, kReplyBoot, decoded, &datagram))
+        return false;
+    reply = datagram;
+    return true;
 }
 
 bool UDPDevCtrUnited::ipQuery(const QString& ip, const quint8* mac, QByteArray* out)
@@ -150,40 +153,29 @@ bool UDPDevCtrUnited::ipQuery(const QString& ip, const quint8* mac, QByteArray* 
 
 bool UDPDevCtrUnited::cmd00Transfer(AbsSocketDeviceInfo* dev, QByteArray& out, quint8 b)
 {
-    if (busy || !dev)
+    if (!dev)
         return false;
-    busy = true;
     ProtocolReply decoded;
-    const bool ok =
-        exchange(Protocol::buildCmd00(dev->mac, 0, b), kLongWait, dev->destination, dev->mac, kReply00, decoded, nullptr);
-    if (ok)
-        out.append(decoded.payload);
-    busy = false;
-    return ok;
+    if (!transaction(dev, Protocol::buildCmd00(dev->mac, 0, b), kLongWait, kReply00, decoded))
+        return false;
+    out.append(decoded.payload);
+    return true;
 }
 
 bool UDPDevCtrUnited::cmd03Transfer(AbsSocketDeviceInfo* dev)
 {
-    if (busy || !dev)
+    if (!dev)
         return false;
-    busy = true;
     ProtocolReply decoded;
-    const bool ok = exchange(Protocol::buildPayload(kCmd03, dev->mac, QByteArray()), kLongWait, dev->destination,
-                             dev->mac, kReply03, decoded, nullptr);
-    busy = false;
-    return ok;
+    return transaction(dev, Protocol::buildPayload(kCmd03, dev->mac, QByteArray()), kLongWait, kReply03, decoded);
 }
 
 bool UDPDevCtrUnited::cmd08Transfer(AbsSocketDeviceInfo* dev)
 {
-    if (busy || !dev)
+    if (!dev)
         return false;
-    busy = true;
     ProtocolReply decoded;
-    const bool ok = exchange(Protocol::buildPayload(kCmd08, dev->mac, QByteArray()), kLongWait, dev->destination,
-                             dev->mac, kReply08, decoded, nullptr);
-    busy = false;
-    return ok;
+    return transaction(dev, Protocol::buildPayload(kCmd08, dev->mac, QByteArray()), kLongWait, kReply08, decoded);
 }
 
 bool UDPDevCtrUnited::cmd01Transfer(AbsSocketDeviceInfo* dev)

@@ -48,4 +48,7 @@ private:
     // Steps 3 to 7 of a transaction (busy is the caller's): send, wait, decode, check method and MAC.
     bool exchange(const QByteArray& request, int steps, const QString& to, const quint8* mac, quint32 method,
                   ProtocolReply& decoded, QByteArray* datagram);
+    // A whole transaction with dev: refused while busy, otherwise busy for the exchange only.
+    bool transaction(AbsSocketDeviceInfo* dev, const QByteArray& request, int steps, quint32 method,
+                     ProtocolReply& decoded, QByteArray* datagram = nullptr);
 };

@@ -28,19 +28,6 @@ public:
     }
 };
 
-ModbusCmdPacket reply(quint16 start, quint16 count, const QList<quint16>& values,
-                      ModbusRegKind kind = MODBUS_HOLDING_REGISTERS, bool withFrame = true)
-{
-    ModbusCmdPacket packet;
-    packet.slave = 1;
-    packet.startReg = start;
-    packet.regCount = count;
-    packet.kind = kind;
-    packet.values = values;
-    if (withFrame)
-        packet.frame = QByteArray::fromHex("0103"); // stands for a parsed reply; not looked into
-    return packet;
-}
 
 QList<QByteArray> frames(const QList<ModbusCmdPacket>& packets)
 {
@@ -194,15 +181,15 @@ void tst_AbsModbusDeviceInfo::updateRegMap_data()
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("changedKey"); // empty: the map is unchanged
 
-    QTest::newRow("match") << reply(100, 2, {1, 2}) << true << QString("REG_MAP_KEY_A");
-    QTest::newRow("empty frame") << reply(100, 2, {1, 2}, MODBUS_HOLDING_REGISTERS, false) << false << QString();
+    QTest::newRow("match") << parsedReply(100, 2, {1, 2}) << true << QString("REG_MAP_KEY_A");
+    QTest::newRow("empty frame") << parsedReply(100, 2, {1, 2}, MODBUS_HOLDING_REGISTERS, false) << false << QString();
     // REG_MAP_KEY_B has start 100 and count 3, but REG_MAP_KEY_A comes first and decides.
-    QTest::newRow("first entry decides on count") << reply(100, 3, {1, 2, 3}) << false << QString();
+    QTest::newRow("first entry decides on count") << parsedReply(100, 3, {1, 2, 3}) << false << QString();
     // REG_MAP_KEY_C (count 0) comes before REG_MAP_KEY_D (count 1) with the same start.
-    QTest::newRow("count-0 entry still matches") << reply(200, 1, {7}) << false << QString();
-    QTest::newRow("kind not compared") << reply(300, 2, {0x1234, 0x5678}, MODBUS_INPUT_REGISTERS) << true
+    QTest::newRow("count-0 entry still matches") << parsedReply(200, 1, {7}) << false << QString();
+    QTest::newRow("kind not compared") << parsedReply(300, 2, {0x1234, 0x5678}, MODBUS_INPUT_REGISTERS) << true
                                        << QString("REG_MAP_KEY_E");
-    QTest::newRow("unknown start") << reply(999, 1, {1}) << false << QString();
+    QTest::newRow("unknown start") << parsedReply(999, 1, {1}) << false << QString();
 }
 
 void tst_AbsModbusDeviceInfo::updateRegMap()

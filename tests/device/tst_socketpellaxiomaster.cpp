@@ -12,19 +12,6 @@
 
 namespace {
 
-ModbusCmdPacket reply(quint16 start, quint16 count, const QList<quint16>& values, bool withFrame = true)
-{
-    ModbusCmdPacket packet;
-    packet.slave = 1;
-    packet.startReg = start;
-    packet.regCount = count;
-    packet.kind = MODBUS_HOLDING_REGISTERS;
-    packet.values = values;
-    if (withFrame)
-        packet.frame = QByteArray::fromHex("0103"); // stands for a parsed reply; not looked into
-    return packet;
-}
-
 // The 18 descriptor registers of a slot whose bytes begin with head (zeros after it).
 QList<quint16> descriptorRegs(const QByteArray& head)
 {
@@ -37,7 +24,7 @@ QList<quint16> descriptorRegs(const QByteArray& head)
 
 ModbusCmdPacket descriptorReply(int slot, const QByteArray& head)
 {
-    return reply(quint16(16256 + 18 * slot), 18, descriptorRegs(head));
+    return parsedReply(quint16(16256 + 18 * slot), 18, descriptorRegs(head));
 }
 
 // Byte 3 = groups; group g (from 1) is [type, 0, channels] at 4 + 3g.
@@ -224,13 +211,13 @@ void tst_SocketPellaxioMaster::macFromRegisters_data()
     QTest::addColumn<QByteArray>("mac");
 
     const QByteArray old = QByteArray::fromHex("AABBCCDDEEFF");
-    QTest::newRow("0011 2233 4455") << reply(30004, 3, {0x0011, 0x2233, 0x4455}) << true
+    QTest::newRow("0011 2233 4455") << parsedReply(30004, 3, {0x0011, 0x2233, 0x4455}) << true
                                     << QByteArray::fromHex("001122334455");
     // Fewer than six bytes: the entry is stored, the known MAC stays.
-    QTest::newRow("two registers for three") << reply(30004, 3, {0x0011, 0x2233}) << true << old;
-    QTest::newRow("no values") << reply(30004, 3, {}) << true << old;
-    QTest::newRow("count 2: not taken") << reply(30004, 2, {0x0011, 0x2233}) << false << old;
-    QTest::newRow("empty frame") << reply(30004, 3, {0x0011, 0x2233, 0x4455}, false) << false << old;
+    QTest::newRow("two registers for three") << parsedReply(30004, 3, {0x0011, 0x2233}) << true << old;
+    QTest::newRow("no values") << parsedReply(30004, 3, {}) << true << old;
+    QTest::newRow("count 2: not taken") << parsedReply(30004, 2, {0x0011, 0x2233}) << false << old;
+    QTest::newRow("empty frame") << parsedReply(30004, 3, {0x0011, 0x2233, 0x4455}, MODBUS_HOLDING_REGISTERS, false) << false << old;
 }
 
 void tst_SocketPellaxioMaster::macFromRegisters()
@@ -252,10 +239,10 @@ void tst_SocketPellaxioMaster::macFromRegisters()
 void tst_SocketPellaxioMaster::addressTexts()
 {
     SocketPellaxioMaster master;
-    QVERIFY(master.updateRegMap(reply(30007, 2, {0xC0A8, 0x0307})));
-    QVERIFY(master.updateRegMap(reply(30011, 2, {0xC0A8, 0x0301})));
-    QVERIFY(master.updateRegMap(reply(3116, 8, {0x5631, 0x2E32, 0, 0, 0, 0, 0, 0})));
-    QVERIFY(master.updateRegMap(reply(3104, 12, {0x514D, 0x3931, 0x3030, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+    QVERIFY(master.updateRegMap(parsedReply(30007, 2, {0xC0A8, 0x0307})));
+    QVERIFY(master.updateRegMap(parsedReply(30011, 2, {0xC0A8, 0x0301})));
+    QVERIFY(master.updateRegMap(parsedReply(3116, 8, {0x5631, 0x2E32, 0, 0, 0, 0, 0, 0})));
+    QVERIFY(master.updateRegMap(parsedReply(3104, 12, {0x514D, 0x3931, 0x3030, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
     QCOMPARE(master.ipAddress(), QString("192.168.3.7"));
     QCOMPARE(master.gateway(), QString("192.168.3.1"));
 
@@ -316,18 +303,18 @@ void tst_SocketPellaxioMaster::descriptorStarts_data()
     QTest::addColumn<int>("boardSlot"); // -1: no board built
 
     const QList<quint16> di4 = descriptorRegs(descriptorBytes({{1, 4}}));
-    QTest::newRow("16526 is slot 15") << reply(16526, 18, di4) << true << 15;
-    QTest::newRow("16256 is slot 0") << reply(16256, 18, di4) << true << 0;
-    QTest::newRow("16544 past the last slot") << reply(16544, 18, di4) << false << -1;
-    QTest::newRow("16255 before the first slot") << reply(16255, 18, di4) << false << -1;
-    QTest::newRow("16257 no slot starts there") << reply(16257, 18, di4) << false << -1;
-    QTest::newRow("16256 count 17") << reply(16256, 17, di4.mid(0, 17)) << false << -1;
-    QTest::newRow("empty frame") << reply(16256, 18, di4, false) << false << -1;
-    QTest::newRow("empty slot") << reply(16274, 18, descriptorRegs(QByteArray())) << true << -1;
+    QTest::newRow("16526 is slot 15") << parsedReply(16526, 18, di4) << true << 15;
+    QTest::newRow("16256 is slot 0") << parsedReply(16256, 18, di4) << true << 0;
+    QTest::newRow("16544 past the last slot") << parsedReply(16544, 18, di4) << false << -1;
+    QTest::newRow("16255 before the first slot") << parsedReply(16255, 18, di4) << false << -1;
+    QTest::newRow("16257 no slot starts there") << parsedReply(16257, 18, di4) << false << -1;
+    QTest::newRow("16256 count 17") << parsedReply(16256, 17, di4.mid(0, 17)) << false << -1;
+    QTest::newRow("empty frame") << parsedReply(16256, 18, di4, MODBUS_HOLDING_REGISTERS, false) << false << -1;
+    QTest::newRow("empty slot") << parsedReply(16274, 18, descriptorRegs(QByteArray())) << true << -1;
     // Too short to say how many groups there are: taken, no board.
-    QTest::newRow("one register") << reply(16274, 18, {0x0000}) << true << -1;
+    QTest::newRow("one register") << parsedReply(16274, 18, {0x0000}) << true << -1;
     // Two registers reach byte 3; the missing groups count as empty.
-    QTest::newRow("two registers, one group") << reply(16274, 18, {0x0000, 0x0001}) << true << 1;
+    QTest::newRow("two registers, one group") << parsedReply(16274, 18, {0x0000, 0x0001}) << true << 1;
 }
 
 void tst_SocketPellaxioMaster::descriptorStarts()
@@ -396,9 +383,9 @@ void tst_SocketPellaxioMaster::negotiatePending()
 {
     SocketPellaxioMaster master;
     QCOMPARE(master.negotiatePending(), quint16(1)); // unread
-    QVERIFY(master.updateRegMap(reply(30090, 1, {0})));
+    QVERIFY(master.updateRegMap(parsedReply(30090, 1, {0})));
     QCOMPARE(master.negotiatePending(), quint16(0));
-    QVERIFY(master.updateRegMap(reply(30090, 1, {1})));
+    QVERIFY(master.updateRegMap(parsedReply(30090, 1, {1})));
     QCOMPARE(master.negotiatePending(), quint16(1));
     master.regMap.remove("REG_MAP_KEY_DEV_PEND_NEGOTIATED");
     QCOMPARE(master.negotiatePending(), quint16(1));

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
-// Modbus RTU frames for test fixtures, framed without the code under test: the CRC-16/MODBUS
+#include "modbuscmd.h"
+
+// Modbus RTU frames and parsed replies for test fixtures, framed without the code under test: the CRC-16/MODBUS
 // here is the plain bitwise form (polynomial 0xA001 reflected, initial 0xFFFF), independent of
 // the table-driven routine in device/.
 
@@ -29,4 +32,19 @@ inline QByteArray withCrc(QByteArray frame)
 inline QByteArray rtu(const char* hexWithoutCrc)
 {
     return withCrc(QByteArray::fromHex(hexWithoutCrc));
+}
+
+// A read reply as ModbusCmd::parseReadReply hands it on; withFrame false stands for a failed parse.
+inline ModbusCmdPacket parsedReply(quint16 start, quint16 count, const QList<quint16>& values,
+                                   ModbusRegKind kind = MODBUS_HOLDING_REGISTERS, bool withFrame = true)
+{
+    ModbusCmdPacket packet;
+    packet.slave = 1;
+    packet.startReg = start;
+    packet.regCount = count;
+    packet.kind = kind;
+    packet.values = values;
+    if (withFrame)
+        packet.frame = QByteArray::fromHex("0103"); // stands for a parsed reply; not looked into
+    return packet;
 }
