@@ -43,7 +43,8 @@ public:
         process.start("/usr/bin/python3", {QStringLiteral(NETCFG_SOURCE_DIR "/tests/device/rtu_peer.py"), port});
         QElapsedTimer clock;
         clock.start();
-        while (!process.readAllStandardOutput().contains("ready")) {
+        QByteArray seen; // the word can arrive in pieces
+        while (!(seen += process.readAllStandardOutput()).contains("ready")) {
             if (clock.elapsed() > 20000 || process.state() == QProcess::NotRunning)
                 return false;
             process.waitForReadyRead(200);

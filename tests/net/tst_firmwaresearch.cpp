@@ -71,8 +71,7 @@ void tst_FirmwareSearch::initTestCase()
                    {QStringLiteral(NETCFG_SOURCE_DIR "/tests/net/updateserver.py"), m_dir.filePath("routes.json"),
                     m_dir.filePath("requests.log")});
     QVERIFY(m_server.waitForStarted(5000));
-    QVERIFY(m_server.waitForReadyRead(10000));
-    const QByteArray ready = m_server.readLine().trimmed();
+    const QByteArray ready = m_server.readWholeLine(10000);
     QVERIFY2(ready.startsWith("READY "), ready.constData());
     m_serverUrl = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(ready.mid(6));
 }

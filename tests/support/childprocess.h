@@ -10,6 +10,10 @@ class ChildProcess : public QProcess
 public:
     explicit ChildProcess(QObject *parent = nullptr);
 
+    // The next whole line of standard output without its line end, waiting for it to arrive
+    // complete (a child's output can reach us in pieces); empty on timeout or when the child ended.
+    QByteArray readWholeLine(int timeoutMs);
+
 protected:
     void setupChildProcess() override;
 };
