@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#include "logcategories.h"
 #endif
 
 namespace {
@@ -44,7 +45,7 @@ SingleApplication::SingleApplication(const QString& id, int& argc, char** argv)
     QLocalServer::removeServer(m_serverName); // a socket file left by a crashed instance
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName))
-        qWarning("[SingleApplication] cannot listen on %s: %s", qPrintable(m_serverName),
+        qCWarning(lcApp, "[SingleApplication] cannot listen on %s: %s", qPrintable(m_serverName),
                  qPrintable(m_server->errorString()));
     connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
 }

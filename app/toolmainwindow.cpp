@@ -19,6 +19,7 @@
 #include "logooutput.h"
 #include "modbusassistant.h"
 #include "queltinfomation.h"
+#include "runtimefiles.h"
 #include "settingsstore.h"
 #include "singleapplication.h"
 #include "ui_toolmainwindow.h"
@@ -73,7 +74,7 @@ ToolMainWindow::ToolMainWindow(QWidget* parent)
     translator = new QTranslator;
     const QString qm = lang == QLatin1String("EN") ? QStringLiteral("language/Language_EN.qm")
                                                    : QStringLiteral("language/Language_CN.qm");
-    translator->load(qm, QString(), QString(), QString());
+    translator->load(runtimeFilePath(qm), QString(), QString(), QString());
     QCoreApplication::installTranslator(translator);
     // Qt's own texts (the buttons of message boxes and file dialogs) follow the same choice.
     if (lang != QLatin1String("EN")) {

@@ -1,12 +1,12 @@
 #include "deviceconfigmain.h"
 
-#include <QDebug>
 #include <QTimer>
 
 #include "pellaxioslavedeviceinfo.h"
 #include "socketpellaxiomaster.h"
 #include "ui_deviceconfigmain.h"
 #include "vudpdevicemanager.h"
+#include "logcategories.h"
 
 deviceConfigMain::deviceConfigMain(QWidget* parent)
     : QWidget(parent)
@@ -33,7 +33,7 @@ bool deviceConfigMain::setDevice(SocketPellaxioMaster* master, int slaveIndex)
         hide();
         return true;
     }
-    qDebug() << "step 1";
+    qCDebug(lcConfig) << "step 1";
     if (slaveIndex == -1 && master->slaveList.isEmpty()) {
         currentSlave = nullptr;
         stopAutoRefresh();
@@ -46,10 +46,10 @@ bool deviceConfigMain::setDevice(SocketPellaxioMaster* master, int slaveIndex)
         currentSlave = candidate;
         ui->checkBox_iofresh->setChecked(true); // starts monitoring when it was unticked
     }
-    qDebug() << "step 2";
-    qDebug() << "step 4";
+    qCDebug(lcConfig) << "step 2";
+    qCDebug(lcConfig) << "step 4";
     currentMaster = master;
-    qDebug() << "step 5";
+    qCDebug(lcConfig) << "step 5";
     show();
     return true;
 }
@@ -62,7 +62,7 @@ void deviceConfigMain::stopAutoRefresh()
 
 bool deviceConfigMain::setSlaveParaStoreEnable(int sta)
 {
-    qDebug() << "************************************************************* set value : " << sta;
+    qCDebug(lcConfig) << "************************************************************* set value : " << sta;
     slaveParaStoreEnable = sta == 1 ? 1 : 0;
     return sta == 1;
 }

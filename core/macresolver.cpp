@@ -1,7 +1,6 @@
 #include "macresolver.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -11,6 +10,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QUdpSocket>
+#include "logcategories.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void deliverMac(const quint8* found, quint8* mac)
 {
     for (int i = 0; i < 6; ++i) {
         mac[i] = found[i];
-        qDebug() << int(found[i]);
+        qCDebug(lcApp) << int(found[i]);
     }
 }
 
@@ -56,7 +56,7 @@ public:
         QString output;
         if (!run("ping", args, &output))
             return false;
-        qDebug() << output;
+        qCDebug(lcApp) << output;
         return output.contains("TTL");
     }
 
@@ -64,7 +64,7 @@ public:
     {
         if (!ping(target, local))
             return false;
-        qDebug() << "ping sucess";
+        qCDebug(lcApp) << "ping sucess";
         QString output;
         if (!run("arp", {"-a", target}, &output))
             return false;
@@ -120,7 +120,7 @@ public:
     {
         if (!ping(target, local))
             return false;
-        qDebug() << "ping sucess";
+        qCDebug(lcApp) << "ping sucess";
         QString device;
         quint8 found[6];
         if (!prepare(target, local, &device) || !parseNeighbourTable(readTable(), target, device, found))

@@ -1,11 +1,11 @@
 #include "settingsstore.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSettings>
+#include "logcategories.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ QVariant readJsonValue(const QString& key, const QVariant& def)
     QByteArray data;
     QString error;
     if (!readFile(data, &error)) {
-        qDebug() << "Failed to open JSON file for reading:" << error;
+        qCDebug(lcApp) << "Failed to open JSON file for reading:" << error;
         return def;
     }
     const QJsonValue value = toObject(data).value(key);
@@ -95,19 +95,19 @@ void writeJsonValue(const QString& key, const QVariant& value)
     QByteArray data;
     QString error;
     if (!readFile(data, &error)) {
-        qDebug() << "Failed to open JSON file for reading:" << error;
+        qCDebug(lcApp) << "Failed to open JSON file for reading:" << error;
         return;
     }
     QVariantMap map = toVariantMap(toObject(data));
     map.insert(key, value);
     if (!writeFile(QJsonObject::fromVariantMap(map), &error))
-        qDebug() << "Failed to open JSON file for writing:" << error;
+        qCDebug(lcApp) << "Failed to open JSON file for writing:" << error;
 }
 
 void createJsonFromSettings()
 {
     if (QFile::exists(kJsonFile)) {
-        qDebug() << "已有json文件:" << kJsonFile;
+        qCDebug(lcApp) << "已有json文件:" << kJsonFile;
         return;
     }
     QSettings settings(kOrganisation, kApplication);
@@ -117,10 +117,10 @@ void createJsonFromSettings()
         map.insert(key, settings.value(key));
     QString error;
     if (!writeFile(QJsonObject::fromVariantMap(map), &error)) {
-        qDebug() << "Failed to open settings file for writing:" << error;
+        qCDebug(lcApp) << "Failed to open settings file for writing:" << error;
         return;
     }
-    qDebug() << "已经创建json文件:" << kJsonFile;
+    qCDebug(lcApp) << "已经创建json文件:" << kJsonFile;
 }
 
 void loadJsonToSettings()
@@ -128,20 +128,20 @@ void loadJsonToSettings()
     QByteArray data;
     QString error;
     if (!readFile(data, &error)) {
-        qDebug() << "Failed to open JSON file for reading:" << error;
+        qCDebug(lcApp) << "Failed to open JSON file for reading:" << error;
         return;
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        qDebug() << "Failed to parse JSON:" << parseError.errorString();
+        qCDebug(lcApp) << "Failed to parse JSON:" << parseError.errorString();
         return;
     }
     const QVariantMap map = toVariantMap(doc.object());
     QSettings settings(kOrganisation, kApplication);
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
         settings.setValue(it.key(), it.value());
-    qDebug() << "Settings loaded from JSON file:" << kJsonFile;
+    qCDebug(lcApp) << "Settings loaded from JSON file:" << kJsonFile;
 }
 
 void copyJsonKeyToSettings(const QString& key)

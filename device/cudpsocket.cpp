@@ -3,8 +3,8 @@
 #include "common.h"
 #include "deviceconstants.h"
 
-#include <QDebug>
 #include <QUdpSocket>
+#include "logcategories.h"
 
 namespace {
 QString hexText(const QByteArray& data)
@@ -29,7 +29,7 @@ bool CUdpSocket::open(const QString& localIp)
         return false;
     udpSocket = new QUdpSocket(this);
     if (!udpSocket->bind(QHostAddress(localIp), quint16(localPort), QAbstractSocket::ShareAddress)) {
-        qDebug() << "[CUdpSocket]" << QString("bind:" + localIp + " Error");
+        qCDebug(lcDevice) << "[CUdpSocket]" << QString("bind:" + localIp + " Error");
         delete udpSocket;
         udpSocket = nullptr;
         this->localIp.clear();
@@ -40,7 +40,7 @@ bool CUdpSocket::open(const QString& localIp)
             SLOT(udpErrorHandler(QAbstractSocket::SocketError)));
     connect(udpSocket, SIGNAL(disconnected()), this, SLOT(udpDisconnectHander()));
     this->localIp = localIp;
-    qDebug() << "[CUdpSocket]" << QString("bind:" + localIp + " True");
+    qCDebug(lcDevice) << "[CUdpSocket]" << QString("bind:" + localIp + " True");
     return true;
 }
 
@@ -67,7 +67,7 @@ void CUdpSocket::send(QByteArray data, QHostAddress address, quint16 port)
         return;
     udpSocket->writeDatagram(data, address, port);
     udpSocket->flush();
-    qDebug().noquote() << "[CUdpSocket]" << "Send:" << hexText(data);
+    qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Send:" << hexText(data);
 }
 
 UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const QHostAddress& address, quint16 port)
@@ -94,10 +94,10 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
 
 QList<UdpRspPacket>& CUdpSocket::broadcastCollect(const QByteArray& data, int totalMs, int stepMs)
 {
-    qDebug() << "enter1111";
+    qCDebug(lcDevice) << "enter1111";
     // Refuse before touching the list: a nested call must not empty the running collection's replies.
     if (busy || collecting) {
-        qDebug() << "deviceSerchRspList";
+        qCDebug(lcDevice) << "deviceSerchRspList";
         refusedList.clear();
         return refusedList;
     }
@@ -112,7 +112,7 @@ QList<UdpRspPacket>& CUdpSocket::broadcastCollect(const QByteArray& data, int to
         if (deviceSerchRspList.size() == before)
             break;
     }
-    qDebug() << "leave1111";
+    qCDebug(lcDevice) << "leave1111";
     collecting = false;
     return deviceSerchRspList;
 }
@@ -131,7 +131,7 @@ void CUdpSocket::udpPacketReadHander()
         if (got < 0)
             break;
         bytes.truncate(int(got));
-        qDebug().noquote() << "[CUdpSocket]" << "Receive data Hex:" << hexText(bytes) << "from<<"
+        qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Receive data Hex:" << hexText(bytes) << "from<<"
                            << from.toString();
         if (busy) {
             lastReply.sender = from;
@@ -151,10 +151,10 @@ void CUdpSocket::udpPacketReadHander()
 
 void CUdpSocket::udpErrorHandler(QAbstractSocket::SocketError error)
 {
-    qDebug() << "[VUdpDeviceManager]" << "Error:" << int(error);
+    qCDebug(lcDevice) << "[VUdpDeviceManager]" << "Error:" << int(error);
 }
 
 void CUdpSocket::udpDisconnectHander()
 {
-    qDebug() << "[VUdpDeviceManager]" << "Disconnnect";
+    qCDebug(lcDevice) << "[VUdpDeviceManager]" << "Disconnnect";
 }

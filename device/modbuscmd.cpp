@@ -1,6 +1,6 @@
 #include "modbuscmd.h"
+#include "logcategories.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -108,7 +108,7 @@ ModbusCmdPacket ModbusCmd::buildReadCmd(quint8 slave, ModbusRegKind kind, quint1
     packet.regCount = count;
     const quint8 function = readFunctionCode(kind);
     if (function == 0) {
-        qDebug("[ModbusCmd] READ:no function code for kind %d", int(kind));
+        qCDebug(lcDevice, "[ModbusCmd] READ:no function code for kind %d", int(kind));
         return packet;
     }
     packet.frame.append(char(slave));
@@ -135,7 +135,7 @@ ModbusCmdPacket ModbusCmd::buildWriteCmd(quint8 slave, ModbusRegKind kind, quint
     const bool coils = kind == MODBUS_COILS;
     if ((!coils && kind != MODBUS_HOLDING_REGISTERS) || n == 0
         || n > (coils ? kMaxWriteCoils : kMaxWriteRegisters)) {
-        qDebug("[ModbusCmd] WRITE:cannot write %d values of kind %d", n, int(kind));
+        qCDebug(lcDevice, "[ModbusCmd] WRITE:cannot write %d values of kind %d", n, int(kind));
         return packet;
     }
 
@@ -165,12 +165,12 @@ bool ModbusCmd::checkReadReply(const QByteArray& reply)
         return false;
     const quint8 function = quint8(reply.at(1));
     if (function > 0x80) {
-        qDebug("[ModbusCmd] READ:error funcode %02X", function);
+        qCDebug(lcDevice, "[ModbusCmd] READ:error funcode %02X", function);
         return false;
     }
     const int byteCount = quint8(reply.at(2));
     if (byteCount + 4 >= length) {
-        qDebug("[ModbusCmd] READ:min len not enough  %d %d", length, byteCount);
+        qCDebug(lcDevice, "[ModbusCmd] READ:min len not enough  %d %d", length, byteCount);
         return false;
     }
     // The last two bytes are the CRC in sending order, which is how crc16 returns it.
@@ -178,7 +178,7 @@ bool ModbusCmd::checkReadReply(const QByteArray& reply)
     const quint16 received = quint16((quint8(tail.at(0)) << 8) | quint8(tail.at(1)));
     const quint16 computed = quint16(crc16(reply.left(length - 2)));
     if (received != computed) {
-        qDebug().noquote() << "[ModbusCmd] READ:crc err!" << received
+        qCDebug(lcDevice).noquote() << "[ModbusCmd] READ:crc err!" << received
                            << QString::fromLatin1(tail.toHex(' ').toUpper()) << computed;
         return false;
     }
@@ -200,7 +200,7 @@ ModbusCmdPacket ModbusCmd::parseReadReply(const ModbusCmdPacket& request, const 
     const quint8 expectedFunction = readFunctionCode(request.kind);
     if (slave != request.slave || expectedFunction == 0 || function != expectedFunction
         || byteCount != expectedCount) {
-        qDebug("[ModbusCmd] READ:reply %02X %02X %d does not answer request %02X %02X %d", slave,
+        qCDebug(lcDevice, "[ModbusCmd] READ:reply %02X %02X %d does not answer request %02X %02X %d", slave,
                function, byteCount, request.slave, expectedFunction, expectedCount);
         return result;
     }
@@ -220,7 +220,7 @@ bool ModbusCmd::checkWriteReply(const QByteArray& reply)
         return false;
     const quint8 function = quint8(reply.at(1));
     if (function > 0x80) {
-        qDebug("[ModbusCmd] WRITE:error funcode %02X", function);
+        qCDebug(lcDevice, "[ModbusCmd] WRITE:error funcode %02X", function);
         return false;
     }
     return true;

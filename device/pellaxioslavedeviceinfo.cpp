@@ -1,6 +1,6 @@
 #include "pellaxioslavedeviceinfo.h"
+#include "logcategories.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -204,9 +204,9 @@ int PellaxioSlaveDeviceInfo::updateIoData(const ModbusCmdPacket& reply)
             continue;
         if (block.regCount != reply.regCount) {
             if (item.block == &aiData) {
-                qDebug() << "AI reply with another count, frame:"
+                qCDebug(lcDevice) << "AI reply with another count, frame:"
                          << reply.frame.toHex(' ').toUpper();
-                qDebug() << "AI block kind:" << int(block.kind);
+                qCDebug(lcDevice) << "AI block kind:" << int(block.kind);
             }
             return item.mismatchCode;
         }

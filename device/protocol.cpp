@@ -1,11 +1,11 @@
 #include "protocol.h"
 
-#include <QDebug>
 
 #include <cstring>
 
 #include "deviceconstants.h"
 #include "modbuscmd.h"
+#include "logcategories.h"
 
 namespace {
 
@@ -88,18 +88,18 @@ QByteArray Protocol::buildModbusCmd(const quint8* mac, quint8 a, quint8 b, const
 bool Protocol::decodePayload(const QByteArray& datagram, ProtocolReply& reply, int mode)
 {
     if (datagram.size() < kHeaderSize) {
-        qWarning() << "decodePayload" << 49 << "Payload decode error occ,length < 8";
+        qCDebug(lcDevice) << "decodePayload" << 49 << "Payload decode error occ,length < 8";
         return false;
     }
     const quint16 method = quint16((quint8(datagram.at(0)) << 8) | quint8(datagram.at(1)));
     if (!isValidReplyMethod(method, 1)) {
-        qWarning().noquote() << "decodePayload" << 55
+        qCDebug(lcDevice).noquote() << "decodePayload" << 55
                              << QString::asprintf("Unsupport reply method:0x%02X", method);
         return false;
     }
     // A CRC-carrying reply without its status and CRC fields is refused before anything is kept.
     if (mode == 1 && carriesDataCrc(method) && datagram.size() < kCrcHeaderSize) {
-        qWarning() << "decodePayload" << "Payload decode error occ,length < 12";
+        qCDebug(lcDevice) << "decodePayload" << "Payload decode error occ,length < 12";
         return false;
     }
 
@@ -119,7 +119,7 @@ bool Protocol::decodePayload(const QByteArray& datagram, ProtocolReply& reply, i
         const QByteArray data = datagram.mid(kCrcHeaderSize);
         const quint16 computed = quint16(ModbusCmd::crc16(data));
         if (received != computed) {
-            qDebug() << "CRC error" << received << computed;
+            qCDebug(lcDevice) << "CRC error" << received << computed;
             return false;
         }
         reply.status = quint8(datagram.at(9));

@@ -3,8 +3,8 @@
 #include "common.h"
 #include "modbuscmd.h"
 
-#include <QDebug>
 #include <QSerialPort>
+#include "logcategories.h"
 
 namespace {
 // A baud rate of 0 or less (a hand-edited settings file, a port that cannot tell its rate) would
@@ -72,7 +72,7 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     serialPort->readAll();
     serialPort->clear(QSerialPort::Input);
 
-    qDebug().noquote() << "[serialSocket:]BytesSend:" << hexText(request);
+    qCDebug(lcDevice).noquote() << "[serialSocket:]BytesSend:" << hexText(request);
     serialPort->write(request);
 
     // The request's own sending time; events carry out the write meanwhile.
@@ -105,7 +105,7 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     }
 
     result.status = 2;
-    qDebug().noquote() << "[serialSocket:]BytesRecv:" << hexText(result.data);
+    qCDebug(lcDevice).noquote() << "[serialSocket:]BytesRecv:" << hexText(result.data);
     busy = false;
     return result;
 }

@@ -6,9 +6,9 @@
 #include "enetworkhelper.h"
 #include "protocol.h"
 
-#include <QDebug>
 #include <QHostAddress>
 #include <QStringList>
+#include "logcategories.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
     for (const UdpRspPacket& record : records) {
         if (!Protocol::isSearchReply(record.data))
             continue;
-        qDebug() << "[VUdpDeviceManager]" << "搜索回复";
+        qCDebug(lcDevice) << "[VUdpDeviceManager]" << "搜索回复";
         ProtocolReply reply;
         if (!Protocol::decodePayload(record.data, reply, 1) || reply.payload.size() < 2)
             continue;
@@ -225,13 +225,13 @@ QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
         bool known = false;
         for (AbsSocketDeviceInfo* device : qAsConst(devices)) {
             if (isMacEqual(device->mac, reply.mac)) {
-                qDebug().noquote() << "[VUdpDeviceManager]" << "多次回复" << macText(reply.mac) << macText(device->mac);
+                qCDebug(lcDevice).noquote() << "[VUdpDeviceManager]" << "多次回复" << macText(reply.mac) << macText(device->mac);
                 known = true;
             }
         }
         if (known)
             continue;
-        qDebug() << "[VUdpDeviceManager]" << "新设备 ";
+        qCDebug(lcDevice) << "[VUdpDeviceManager]" << "新设备 ";
         AbsSocketDeviceInfo* device = AbsSocketDeviceInfo::createDevice(type);
         if (!device)
             continue;
@@ -255,7 +255,7 @@ AbsSocketDeviceInfo* UDPDevCtrUnited::unicastSerch(const QString& ip)
     QByteArray answer;
     if (!ipQuery(ip, mac, &answer))
         return nullptr;
-    qDebug() << "[unicastSerch]" << "新设备 ";
+    qCDebug(lcDevice) << "[unicastSerch]" << "新设备 ";
     if (answer.size() < 2)
         return nullptr;
     const int type = quint8(answer.at(0));

@@ -1,7 +1,6 @@
 #include "vudpdevicemanager.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QHeaderView>
 #include <QHostAddress>
 #include <QMessageBox>
@@ -24,6 +23,7 @@
 #include "socketpellaxiomaster.h"
 #include "udpdevctrunited.h"
 #include "ui_vudpdevicemanager.h"
+#include "logcategories.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ VUdpDeviceManager::VUdpDeviceManager(QWidget* parent)
 
 VUdpDeviceManager::~VUdpDeviceManager()
 {
-    qDebug() << "[VUdpDeviceManager]" << "instance = nullptr";
+    qCDebug(lcManager) << "[VUdpDeviceManager]" << "instance = nullptr";
     if (s_instance == this)
         s_instance = nullptr;
     clearDeviceList();
@@ -557,7 +557,7 @@ void VUdpDeviceManager::onSlaveUpgradeClicked(QTreeWidgetItem* item, QPushButton
     SocketPellaxioMaster* master = masterPart->owner;
     writeJsonValue(QStringLiteral("checkedFirmEdition"), board->firmwareVersion());
     const int slaveId = item->text(1).toInt();
-    qDebug() << "[VUdpDeviceManager]" << slaveId;
+    qCDebug(lcManager) << "[VUdpDeviceManager]" << slaveId;
     emit sig_autoFirmUp(master, 1, int8_t(slaveId), button);
 }
 
@@ -613,7 +613,7 @@ void VUdpDeviceManager::onItemPressed(QTreeWidgetItem* item, int column)
         if (!alive || selectedMaster != master)
             return;
         if (answer == QMessageBox::Yes) {
-            qDebug() << "************************************************************ help Consultation";
+            qCDebug(lcManager) << "************************************************************ help Consultation";
             autoNegotiate();
             Common::delayMs(1000);
             onSearchClicked();

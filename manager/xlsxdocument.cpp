@@ -1,11 +1,11 @@
 #include "xlsxdocument.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+#include "logcategories.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ bool XlsxDocument::save(const QString& fileName) const
     }
     keep(workbook_close(book));
     if (error != LXW_NO_ERROR) {
-        qDebug() << "[XlsxDocument] workbook not written:" << lxw_strerror(error);
+        qCDebug(lcManager) << "[XlsxDocument] workbook not written:" << lxw_strerror(error);
         return false;
     }
 

@@ -1,6 +1,5 @@
 #include "httpspost.h"
 
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +8,7 @@
 
 #include "settingsstore.h"
 #include "updateserver.h"
+#include "logcategories.h"
 
 namespace {
 
@@ -92,14 +92,14 @@ void httpsPost::onReplyFinished()
     const QVariant statusCode = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (finished->error() != QNetworkReply::NoError && !statusCode.isValid()) {
         writeJsonValue(QStringLiteral("internetState"), finished->errorString());
-        qDebug() << "[httpsPost]" << finished->errorString();
+        qCDebug(lcUpdate) << "[httpsPost]" << finished->errorString();
     } else {
         writeJsonValue(QStringLiteral("internetState"), QStringLiteral("connect"));
         const int status = statusCode.toInt();
-        qDebug() << "[httpsPost]" << "statusCode:" << status;
+        qCDebug(lcUpdate) << "[httpsPost]" << "statusCode:" << status;
         if (status >= 200 && status <= 299) {
             const QString text = QString::fromUtf8(finished->readAll());
-            qDebug() << "[httpsPost]" << "接收到的数据" << text;
+            qCDebug(lcUpdate) << "[httpsPost]" << "接收到的数据" << text;
             const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
             const QJsonValue content = document.isObject() ? document.object().value(QStringLiteral("bizContent"))
                                                             : QJsonValue();
@@ -127,20 +127,20 @@ void httpsPost::onReplyFinished()
                     writeJsonValue(QStringLiteral("newMasterEdition"), bestName);
                     writeJsonValue(QStringLiteral("masterURL"), bestUrl);
                     writeJsonValue(QStringLiteral("masterNote"), bestNote);
-                    qDebug() << "[httpsPost]" << "maxNote: " << bestNote;
+                    qCDebug(lcUpdate) << "[httpsPost]" << "maxNote: " << bestNote;
                 } else if (bestName.contains(slaveFirmwarePrefix())) {
                     writeJsonValue(QStringLiteral("newSlaveEdition"), bestName);
                     writeJsonValue(QStringLiteral("slaveURL"), bestUrl);
                     writeJsonValue(QStringLiteral("slaveNote"), bestNote);
-                    qDebug() << "[httpsPost]" << "newSlaveEdition: " << bestName;
+                    qCDebug(lcUpdate) << "[httpsPost]" << "newSlaveEdition: " << bestName;
                 } else if (bestName.contains(softwarePrefix())) {
                     writeJsonValue(QStringLiteral("newsoftEdition"), bestName);
                     writeJsonValue(QStringLiteral("softURL"), bestUrl);
                     writeJsonValue(QStringLiteral("softNote"), bestNote);
-                    qDebug() << "[httpsPost]" << "newsoftEdition: " << bestName;
+                    qCDebug(lcUpdate) << "[httpsPost]" << "newsoftEdition: " << bestName;
                 }
                 writeJsonValue(QStringLiteral("UPDATURL"), bestUrl);
-                qDebug() << "[httpsPost]" << "Max File URL: " << bestUrl;
+                qCDebug(lcUpdate) << "[httpsPost]" << "Max File URL: " << bestUrl;
             }
         }
     }

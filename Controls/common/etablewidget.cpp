@@ -1,9 +1,9 @@
 #include "etablewidget.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QHeaderView>
+#include "logcategories.h"
 
 namespace {
 constexpr int kClearedColumnWidth = 75;
@@ -74,7 +74,7 @@ QStringList ETableWidget::rowData(int row) const
 
 QString ETableWidget::itemData(int row, int col) const
 {
-    qDebug().noquote() << QStringLiteral("row:%1 col:%2").arg(row).arg(col);
+    qCDebug(lcApp).noquote() << QStringLiteral("row:%1 col:%2").arg(row).arg(col);
     if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_headers.size())
         return QString();
     return m_rows.at(row).value(col);  // a short stored row has no text past its end
@@ -82,7 +82,7 @@ QString ETableWidget::itemData(int row, int col) const
 
 bool ETableWidget::setItemData(int row, int col, const QString& text)
 {
-    qDebug().noquote() << QStringLiteral("%1:%2-->setItemData:%3,%4,%5")
+    qCDebug(lcApp).noquote() << QStringLiteral("%1:%2-->setItemData:%3,%4,%5")
                     .arg(QFileInfo(QStringLiteral(__FILE__)).fileName())
                     .arg(__LINE__)
                     .arg(row)

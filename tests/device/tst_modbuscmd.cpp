@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QtTest>
 
 #include "modbuscmd.h"
@@ -33,6 +34,8 @@ class tst_ModbusCmd : public QObject
     Q_OBJECT
 
 private slots:
+    // The diagnostics these tests expect are debug output, which is off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("netcfg.*.debug=true")); }
     void crc16_data();
     void crc16();
     void buildReadCmd_data();

@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QtTest>
 
 #include "deviceconstants.h"
@@ -38,6 +39,8 @@ class tst_Protocol : public QObject
     Q_OBJECT
 
 private slots:
+    // The diagnostics these tests expect are debug output, which is off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("netcfg.*.debug=true")); }
     void buildPayload_data();
     void buildPayload();
     void builders_data();
@@ -150,11 +153,11 @@ void tst_Protocol::decodePayload_data()
     QTest::newRow("fd06001a2b3c4d5e") << hex("FD06001A2B3C4D5E") << 1 << true << 0xFD06 << true
                                       << QByteArray() << 0x77 << noMessage << QString();
     QTest::newRow("fd06001a2b3c4d") << hex("FD06001A2B3C4D") << 1 << false << 0x1234 << false << untouched << 0x77
-                                    << int(QtWarningMsg) << "decodePayload 49 Payload decode error occ,length < 8";
+                                    << int(QtDebugMsg) << "decodePayload 49 Payload decode error occ,length < 8";
     for (const char* method : {"FD05", "FD0A", "FD0C", "FE06"}) {
         QTest::addRow("%s001a2b3c4d5e1501", QByteArray(method).toLower().constData())
             << hex(QByteArray(method) + "001A2B3C4D5E1501") << 1 << false << 0x1234 << false << untouched << 0x77
-            << int(QtWarningMsg) << methodWarning.arg(method);
+            << int(QtDebugMsg) << methodWarning.arg(method);
     }
     QTest::newRow("fd0b001a2b3c4d5e1501") << hex("FD0B001A2B3C4D5E1501") << 1 << true << 0xFD0B << true
                                           << hex("1501") << 0x77 << noMessage << QString();
@@ -185,7 +188,7 @@ void tst_Protocol::decodePayload_data()
     for (const char* datagram : {"FD09001A2B3C4D5E", "FD09001A2B3C4D5E00", "FD09001A2B3C4D5E0007",
                                  "FD09001A2B3C4D5E0007FF", "FD00001A2B3C4D5E0007FF"}) {
         QTest::addRow("%s", QByteArray(datagram).toLower().constData())
-            << hex(datagram) << 1 << false << 0x1234 << false << untouched << 0x77 << int(QtWarningMsg)
+            << hex(datagram) << 1 << false << 0x1234 << false << untouched << 0x77 << int(QtDebugMsg)
             << "decodePayload Payload decode error occ,length < 12";
     }
 
@@ -196,7 +199,7 @@ void tst_Protocol::decodePayload_data()
     QTest::newRow("mode 0 fd09001a2b3c4d5eee") << hex("FD09001A2B3C4D5EEE") << 0 << true << 0xFD09 << true
                                                << hex("EE") << 0x77 << noMessage << QString();
     QTest::newRow("mode 0 fd05001a2b3c4d5e") << hex("FD05001A2B3C4D5E") << 0 << false << 0x1234 << false
-                                             << untouched << 0x77 << int(QtWarningMsg) << methodWarning.arg("FD05");
+                                             << untouched << 0x77 << int(QtDebugMsg) << methodWarning.arg("FD05");
     // Mode 2 fails after the header is taken.
     QTest::newRow("mode 2 fd06001a2b3c4d5e1501") << hex("FD06001A2B3C4D5E1501") << 2 << false << 0xFD06 << true
                                                  << untouched << 0x77 << noMessage << QString();
