@@ -74,6 +74,7 @@ void deviceConfigMain::onAutoRefreshStateChanged(int state)
         return;
     if (ui->checkBox_iofresh->isChecked()) {
         refreshTimer->start(ui->ledit_refreshPerid->value() * 100);
+        VUdpDeviceManager::instance()->startMonitor();
     } else {
         refreshTimer->stop();
         VUdpDeviceManager::instance()->stopMonitor();

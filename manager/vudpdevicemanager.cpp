@@ -8,13 +8,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include "addrtableexport.h"
 #include "common.h"
 #include "deviceconstants.h"
 #include "deviceserchprocessview.h"
+#include "deviceconfigmain.h"
 #include "httpspost.h"
+#include "loadingview.h"
 #include "logooutput.h"
 #include "pellaxioslavedeviceinfo.h"
 #include "searchnewedition.h"
@@ -29,16 +32,8 @@ namespace {
 
 VUdpDeviceManager* s_instance = nullptr;
 
-constexpr int kNetworkWaitSteps = 2000; // 1 ms steps per tunnelled request
 constexpr int kPauseBeforeDeviceMs = 50;
 constexpr int kUpgradeColumn = 3;
-
-enum LogLevel { LogError = 0, LogWarning = 1, LogInfo = 2 };
-
-void logLine(const QString& text, int level)
-{
-    logoOutput::instance()->append(text, level);
-}
 
 // Tree rows keep their module as an integer made from the pointer, in columns 0 to 2.
 QVariant moduleData(AbsModbusDeviceInfo* module)
@@ -65,6 +60,11 @@ int VUdpDeviceManager::slaveUpgradeCount = 0;
 int VUdpDeviceManager::manualMasterUpgradeCount = 0;
 int VUdpDeviceManager::manualSlaveUpgradeCount = 0;
 
+void VUdpDeviceManager::logLine(const QString& text, int level)
+{
+    logoOutput::instance()->append(text, level);
+}
+
 VUdpDeviceManager* VUdpDeviceManager::instance(QWidget* parent)
 {
     if (!s_instance)
@@ -81,6 +81,8 @@ VUdpDeviceManager::VUdpDeviceManager(QWidget* parent)
     initUi();
     createCommObjects();
     connectSignals();
+    monitorTimer = new QTimer(this);
+    connect(monitorTimer, &QTimer::timeout, this, &VUdpDeviceManager::monitorCycle);
 
     // A panel rebuilt by the language switch must not start a second round of update checks.
     if (readJsonValue(QStringLiteral("LanguageChaged"), QString()).toString() != QLatin1String("YES")
@@ -153,12 +155,6 @@ bool VUdpDeviceManager::setLocalIp(const QString& ip)
     return true;
 }
 
-void VUdpDeviceManager::stopMonitor()
-{
-    if (monitoring)
-        stopRequested = true;
-}
-
 void VUdpDeviceManager::clearDeviceList()
 {
     QTreeWidget* tree = ui->udpDeviceList;
@@ -207,7 +203,7 @@ void VUdpDeviceManager::onSearchClicked()
     writeSettingsValue(QStringLiteral("DevCtrInterface"), ui->comboBox->currentIndex());
     if (monitoring) {
         // The monitor owns the links; the search runs once it has stopped.
-        pendingAction = 1;
+        pendingSearch = true;
         emit deviceChanged(static_cast<SocketPellaxioMaster*>(nullptr), 0);
         return;
     }
@@ -563,6 +559,13 @@ void VUdpDeviceManager::onSlaveUpgradeClicked(QTreeWidgetItem* item, QPushButton
 
 void VUdpDeviceManager::on_cheakNewEdition_clicked()
 {
+    // The waits below process events: the panel is held busy so that it is not deleted meanwhile.
+    // While monitoring it already is; otherwise a running search or transaction refuses the check.
+    if (busy && !monitoring) {
+        logLine(tr("忙"), LogWarning);
+        return;
+    }
+    holdPanel();
     (new httpsPost)->post(httpsPost::serverUrl(), httpsPost::masterFirmwarePrefix());
     Common::delayMs(100);
     (new httpsPost)->post(httpsPost::serverUrl(), httpsPost::slaveFirmwarePrefix());
@@ -588,10 +591,13 @@ void VUdpDeviceManager::on_cheakNewEdition_clicked()
         }
     }
 
+    // The downloads run only with the switch open; the user's own choice is put back after them.
+    const QString userChoice = readJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("CLOSE")).toString();
     writeJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("OPEN"));
     searchnewedition::firmDownlod(manualMasterUpgradeCount, QStringLiteral("主机"));
     searchnewedition::firmDownlod(manualSlaveUpgradeCount, QStringLiteral("从机"));
-    writeJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("CLOSE"));
+    writeJsonValue(QStringLiteral("HardAutoCheck"), userChoice);
+    releasePanel();
 }
 
 void VUdpDeviceManager::onItemPressed(QTreeWidgetItem* item, int column)
@@ -615,7 +621,11 @@ void VUdpDeviceManager::onItemPressed(QTreeWidgetItem* item, int column)
         if (answer == QMessageBox::Yes) {
             qCDebug(lcManager) << "************************************************************ help Consultation";
             autoNegotiate();
+            // The panel stays busy across the pause, so that the language switch cannot delete it
+            // under this handler; a negotiation that a running monitor deferred runs first.
+            holdPanel();
             Common::delayMs(1000);
+            releasePanel();
             onSearchClicked();
             return;
         }
@@ -650,22 +660,68 @@ void VUdpDeviceManager::onExportReq()
         logLine(tr("导出地址表成功"), LogInfo);
 }
 
-void VUdpDeviceManager::rebootDevice()
-{
-    if (!selectedMaster)
-        logLine(tr("请先选择设备"), LogWarning);
-}
-
-void VUdpDeviceManager::restoreDevice()
-{
-    if (!selectedMaster)
-        logLine(tr("请先选择设备"), LogWarning);
-}
-
 void VUdpDeviceManager::autoNegotiate()
 {
-    if (!selectedMaster)
+    if (!selectedMaster) {
         logLine(tr("请先选择设备"), LogWarning);
+        return;
+    }
+    if (monitoring) {
+        // The monitor owns the link: it ends at its next check and then runs the negotiation.
+        if (configPage)
+            configPage->stopAutoRefresh();
+        stopMonitor();
+        pendingNegotiation = true;
+        return;
+    }
+    if (busy) {
+        logLine(tr("忙"), LogWarning);
+        return;
+    }
+    busy = true;
+    auto* indicator = new LoadingView(nullptr);
+    indicator->show();
+    logLine(tr("正在自动协商......"), LogInfo);
+    SocketPellaxioMaster* master = selectedMaster;
+    if (openLink()) {
+        negotiate(master);
+        closeLinks();
+    }
+    indicator->deleteLater();
+}
+
+void VUdpDeviceManager::negotiate(SocketPellaxioMaster* master)
+{
+    constexpr int kSteps = 500;      // 1 ms polls per network exchange
+    constexpr int kStatusReads = 6;
+    constexpr int kReadGapMs = 500;
+    const QList<ModbusCmdPacket> requests = master->negotiateCmdList();
+    if (requests.size() < 3)
+        return;
+    QByteArray reply;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray& frame = requests.at(i).frame;
+        // A refused trigger (exception reply) starts no negotiation either.
+        if (!transfer(master, frame, reply, kSteps) || !writeAccepted(frame, reply)) {
+            logLine(tr("自动协商失败,回复超时"), LogError);
+            return;
+        }
+    }
+    const ModbusCmdPacket& status = requests.at(2);
+    for (int read = 1;; ++read) {
+        if (transfer(master, status.frame, reply, kSteps)) {
+            const ModbusCmdPacket values = ModbusCmd::parseReadReply(status, reply);
+            if (!values.values.isEmpty() && values.values.first() == 1) {
+                logLine(tr("自动协商成功,请重新给设备上电"), LogInfo);
+                return;
+            }
+        }
+        if (read == kStatusReads)
+            logLine(tr("自动协商失败"), LogError);
+        Common::delayMs(kReadGapMs);
+        if (read == kStatusReads)
+            return;
+    }
 }
 
 void VUdpDeviceManager::paintEvent(QPaintEvent* event)

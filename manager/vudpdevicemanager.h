@@ -9,10 +9,12 @@
 
 #include "interconfig.h"
 #include "modbuscmd.h"
+#include "modbuscmdtask.h"
 
 class AbsModbusDeviceInfo;
 class AbsSocketDeviceInfo;
 class QPushButton;
+class QTimer;
 class QTreeWidgetItem;
 class SocketPellaxioMaster;
 class UDPDevCtrUnited;
@@ -46,6 +48,27 @@ public:
 
     // The local network card's IPv4 address that the panel's UDP work binds to.
     bool setLocalIp(const QString& ip);
+
+    // Request gateway. Every device request of the pages goes through these. Without monitoring
+    // each runs at once over the link of the interface box, opened and closed around it; while the
+    // IO monitor runs it becomes a queued task that the monitor sends between two polls.
+    //
+    // One Modbus RTU request to the selected module's master. True when it was answered (reply, when
+    // given, holds the answer) or queued while monitoring (reply untouched; tell the two apart by
+    // the monitoring flag). A write counts as answered only when the device accepted it
+    // (writeAccepted); reply then still holds what came. False when refused or failed.
+    bool sendModbusRequest(const QByteArray& request, QByteArray* reply);
+    // Writes every writable register-map entry of dev to its master, stopping at the first write
+    // that is not accepted; the outcome is logged.
+    void saveParams(AbsModbusDeviceInfo* dev);
+    // Whether reply is the device's acceptance of the write request: a complete frame with a right
+    // CRC, from the request's address, echoing its function code (no exception reply).
+    static bool writeAccepted(const QByteArray& request, const QByteArray& reply);
+    // writeAccepted for a write request; for a read, a complete, well-formed reply to its function.
+    static bool replyAccepted(const QByteArray& request, const QByteArray& reply);
+
+    // IO monitor: polls the selected board's IO blocks pass after pass until stopMonitor.
+    void startMonitor();
     // Asks a running IO monitor to end at its next check; nothing when none runs.
     void stopMonitor();
     // Empties the tree and the selection, tells the pages that nothing is selected and disposes
@@ -100,8 +123,16 @@ public:
     // Masters loaded completely by the last search, in the order found. Serial masters are owned
     // here; network masters belong to the UDP link's list and are only listed here.
     QList<SocketPellaxioMaster*> loadedMasters;
-    // What runs when monitoring ends: 0 nothing, 1 a search, 4 an auto-negotiation.
-    int pendingAction = 0;
+    // Requests made while monitoring, oldest first; the monitor loop serves them.
+    QList<ModbusCmdTask> requestQueue;
+    // Pause after each poll of the monitor loop.
+    int pollGapMs = 75;
+    // What runs when monitoring ends: a negotiation first, then a search. Kept apart so that one
+    // never overwrites the other.
+    bool pendingNegotiation = false;
+    bool pendingSearch = false;
+    // Child; its timeout runs one monitor pass.
+    QTimer* monitorTimer = nullptr;
 
 signals:
     void deviceChanged(SocketPellaxioMaster* master, int slaveInbdex);
@@ -115,6 +146,7 @@ public slots:
     void rebootDevice();
     void restoreDevice();
     void autoNegotiate();
+    void monitorCycle();
 
 private slots:
     void on_udpDeviceList_itemClicked(QTreeWidgetItem* item, int column);
@@ -124,6 +156,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    enum LogLevel { LogError = 0, LogWarning = 1, LogInfo = 2 };
+    static constexpr int kNetworkWaitSteps = 2000; // 1 ms polls per tunnelled request
+    static void logLine(const QString& text, int level);
+
     enum class LoadResult { Loaded, Failed, Cancelled };
     // The log texts of one master's loading and the level they are logged at.
     struct LoadTexts {
@@ -133,6 +169,12 @@ private:
         int level = 0;
     };
     using Exchange = std::function<bool(const QByteArray& frame, QByteArray& reply)>;
+    // The texts of a device action (reboot, restore, save) and of its queued task.
+    struct WriteAction {
+        QString startText;
+        QString failureText;
+        QString successText;
+    };
     using Store = std::function<bool(const ModbusCmdPacket& reply)>;
 
     void initUi();
@@ -150,6 +192,38 @@ private:
     void logSearchEnd();
     // A unicast target must be a dotted IPv4 address before it reaches the MAC lookup.
     bool checkTargetIp();
+
+    // Gateway and monitor (requestgateway.cpp, iomonitor.cpp).
+    // Takes the link from the interface box and opens it; on failure closes both links, lets go
+    // of the busy flag and returns false (the opening step has logged why).
+    bool openLink();
+    // End of a direct transaction: both links closed, busy let go.
+    void closeLinks();
+    // One frame over the link in use: through owner's tunnel on the network (networkSteps polls of
+    // 1 ms) or on the serial line. reply is emptied first; true when an answer came.
+    bool transfer(SocketPellaxioMaster* owner, const QByteArray& frame, QByteArray& reply, int networkSteps);
+    // A direct run of write frames with its three texts, stopping at the first frame that fails.
+    void runWrites(SocketPellaxioMaster* owner, const QList<ModbusCmdPacket>& requests, const WriteAction& texts);
+    void queueTask(const QList<QByteArray>& frames, SocketPellaxioMaster* master, AbsModbusDeviceInfo* module,
+                   const WriteAction& texts);
+    void rebootOrRestore(bool reboot);
+    // The negotiation's writes and status reads over the open link.
+    void negotiate(SocketPellaxioMaster* master);
+    // Serves the n oldest tasks of the queue; tasks queued meanwhile wait.
+    void serveQueue(int n);
+    void serveTask(ModbusCmdTask& task);
+    void endMonitoring();
+
+    // The busy flag as it must be once a transaction or the monitor lets go: still set while a
+    // wait holds the panel (holdPanel).
+    void releaseBusy();
+    // Keeps the panel busy across a wait that must not see it deleted (the language switch
+    // deletes it only while it is neither busy nor monitoring). Actions deferred to the end of
+    // monitoring that falls inside such a wait run when the last hold ends.
+    void holdPanel();
+    void releasePanel();
+    void runPendingActions();
+    int m_holds = 0;
 
     Ui::VUdpDeviceManager* ui;
 };

@@ -303,6 +303,74 @@
         <source>导出地址表成功</source>
         <translation>导出地址表成功</translation>
     </message>
+    <message>
+        <source>请先选择从机</source>
+        <translation>请先选择从机</translation>
+    </message>
+    <message>
+        <source>正在监视设备</source>
+        <translation>正在监视设备</translation>
+    </message>
+    <message>
+        <source>访问超时</source>
+        <translation>访问超时</translation>
+    </message>
+    <message>
+        <source>已退出监视</source>
+        <translation>已退出监视</translation>
+    </message>
+    <message>
+        <source>开始保存参数</source>
+        <translation>开始保存参数</translation>
+    </message>
+    <message>
+        <source>参数保存失败</source>
+        <translation>参数保存失败</translation>
+    </message>
+    <message>
+        <source>参数保存成功</source>
+        <translation>参数保存成功</translation>
+    </message>
+    <message>
+        <source>正在重启设备</source>
+        <translation>正在重启设备</translation>
+    </message>
+    <message>
+        <source>重启设备失败</source>
+        <translation>重启设备失败</translation>
+    </message>
+    <message>
+        <source>重启设备成功</source>
+        <translation>重启设备成功</translation>
+    </message>
+    <message>
+        <source>正在恢复出厂设置</source>
+        <translation>正在恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置失败</source>
+        <translation>恢复出厂设置失败</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置成功</source>
+        <translation>恢复出厂设置成功</translation>
+    </message>
+    <message>
+        <source>正在自动协商......</source>
+        <translation>正在自动协商......</translation>
+    </message>
+    <message>
+        <source>自动协商失败,回复超时</source>
+        <translation>自动协商失败,回复超时</translation>
+    </message>
+    <message>
+        <source>自动协商成功,请重新给设备上电</source>
+        <translation>自动协商成功,请重新给设备上电</translation>
+    </message>
+    <message>
+        <source>自动协商失败</source>
+        <translation>自动协商失败</translation>
+    </message>
 </context>
 <context>
     <name>autoupdateset</name>

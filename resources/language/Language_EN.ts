@@ -303,6 +303,74 @@
         <source>导出地址表成功</source>
         <translation>Address table exported</translation>
     </message>
+    <message>
+        <source>请先选择从机</source>
+        <translation>Please select a module first</translation>
+    </message>
+    <message>
+        <source>正在监视设备</source>
+        <translation>Monitoring the device</translation>
+    </message>
+    <message>
+        <source>访问超时</source>
+        <translation>Access timed out</translation>
+    </message>
+    <message>
+        <source>已退出监视</source>
+        <translation>Monitoring stopped</translation>
+    </message>
+    <message>
+        <source>开始保存参数</source>
+        <translation>Saving parameters</translation>
+    </message>
+    <message>
+        <source>参数保存失败</source>
+        <translation>Saving parameters failed</translation>
+    </message>
+    <message>
+        <source>参数保存成功</source>
+        <translation>Parameters saved</translation>
+    </message>
+    <message>
+        <source>正在重启设备</source>
+        <translation>Rebooting the device</translation>
+    </message>
+    <message>
+        <source>重启设备失败</source>
+        <translation>Rebooting the device failed</translation>
+    </message>
+    <message>
+        <source>重启设备成功</source>
+        <translation>Device rebooted</translation>
+    </message>
+    <message>
+        <source>正在恢复出厂设置</source>
+        <translation>Restoring factory settings</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置失败</source>
+        <translation>Restoring factory settings failed</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置成功</source>
+        <translation>Factory settings restored</translation>
+    </message>
+    <message>
+        <source>正在自动协商......</source>
+        <translation>Auto-negotiating......</translation>
+    </message>
+    <message>
+        <source>自动协商失败,回复超时</source>
+        <translation>Auto-negotiation failed, no reply</translation>
+    </message>
+    <message>
+        <source>自动协商成功,请重新给设备上电</source>
+        <translation>Auto-negotiation succeeded, please power the device off and on again</translation>
+    </message>
+    <message>
+        <source>自动协商失败</source>
+        <translation>Auto-negotiation failed</translation>
+    </message>
 </context>
 <context>
     <name>autoupdateset</name>

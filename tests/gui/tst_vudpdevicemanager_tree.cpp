@@ -341,7 +341,9 @@ void tst_VUdpDeviceManagerTree::negotiationAcceptedSearchesAnew()
     // Only the new search's clearing is signalled: no selection of the vanished rows.
     QCOMPARE(signals_.events, (QStringList {"module:null", "master:null:0"}));
     QCOMPARE(tree(panel)->topLevelItemCount(), 0);
-    QCOMPARE(textsSince(firstLog), (QStringList {"开始搜索设备", "操作停止，请先指定本地网卡"}));
+    // The negotiation runs first (and stops at the missing card too), then the search.
+    QCOMPARE(textsSince(firstLog), (QStringList {"正在自动协商......", "操作停止，请先指定本地网卡", "开始搜索设备",
+                                                 "操作停止，请先指定本地网卡"}));
     QVERIFY(!panel->busy);
 }
 
@@ -414,7 +416,8 @@ void tst_VUdpDeviceManagerTree::searchWhileMonitoringIsDeferred()
 
     panel->findChild<QPushButton*>(QStringLiteral("btn_devserch"))->click();
 
-    QCOMPARE(panel->pendingAction, 1);
+    QVERIFY(panel->pendingSearch);
+    QVERIFY(!panel->pendingNegotiation);
     QCOMPARE(signals_.events, QStringList {"master:null:0"});
     QCOMPARE(tree(panel)->topLevelItemCount(), 1);
     QCOMPARE(logCount(), firstLog);

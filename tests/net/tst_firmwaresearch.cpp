@@ -286,7 +286,9 @@ void tst_FirmwareSearch::manualCheck()
     for (int i = 0; i < buttons.size(); ++i)
         QCOMPARE(buttons.at(i)->isEnabled(), enabled.at(i));
     QCOMPARE(textsSince(firstLog), expectedLog);
-    QCOMPARE(readJsonValue("HardAutoCheck").toString(), QStringLiteral("CLOSE"));
+    // The user's own choice survives the check.
+    QCOMPARE(readJsonValue("HardAutoCheck").toString(), switchBefore);
+    QVERIFY(!panel->busy);
     QCOMPARE(readJsonValue("internetState").toString(),
              serverUp ? QStringLiteral("connect") : QStringLiteral("Connection refused"));
     QCOMPARE(requests().size(), serverUp ? 2 : 0);

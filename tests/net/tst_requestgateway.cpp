@@ -1,0 +1,303 @@
+// The device panel's request gateway run directly (no monitor) against the module simulator, over
+// the UDP tunnel and over a serial pty: saves, reboot and restore, single requests, refusals.
+#include <QToolButton>
+#include <QtTest>
+
+#include "modbuscmd.h"
+#include "panelsim.h"
+
+using namespace panelfixture;
+using namespace panelsim;
+
+namespace {
+
+// The serial link logs its opening; the network link does not.
+QStringList withoutPortLines(QStringList texts)
+{
+    for (int i = texts.size() - 1; i >= 0; --i) {
+        if (texts.at(i).startsWith("串口打开成功"))
+            texts.removeAt(i);
+    }
+    return texts;
+}
+
+} // namespace
+
+class tst_RequestGateway : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void save_data();
+    void save();
+    void rebootAndRestore_data();
+    void rebootAndRestore();
+    void singleRequest_data();
+    void singleRequest();
+    void refusals();
+    void linkThatDoesNotOpen();
+    void replyJudgement_data();
+    void replyJudgement();
+
+private:
+    void addLinks();
+    PanelSim m_sim;
+};
+
+void tst_RequestGateway::initTestCase()
+{
+    QVERIFY(m_sim.start());
+}
+
+void tst_RequestGateway::init()
+{
+    QVERIFY(m_sim.sim.setFaults({}));
+    m_sim.select(0, 0);
+}
+
+void tst_RequestGateway::cleanupTestCase()
+{
+    m_sim.stop();
+}
+
+void tst_RequestGateway::addLinks()
+{
+    QTest::addColumn<int>("link");
+}
+
+void tst_RequestGateway::save_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<QJsonObject>("faults");
+    QTest::addColumn<int>("sent");    // -1: the whole write list
+    QTest::addColumn<bool>("saved");
+
+    const QJsonObject exceptionOnThird {{"exception", QJsonObject {{"code", 4}, {"function", 6}}}};
+    for (int link : {Serial, Network}) {
+        const char* name = link == Serial ? "serial" : "network";
+        QTest::addRow("%s: every write accepted", name) << link << QJsonObject() << -1 << true;
+        QTest::addRow("%s: third write unanswered", name) << link << QJsonObject {{"skip_nth", 3}} << 3 << false;
+        // An exception reply is an answer, but not an accepted write.
+        QTest::addRow("%s: exception reply", name)
+            << link << QJsonObject {{"exception", 4}} << 1 << false;
+    }
+    QTest::addRow("serial: garbled reply") << int(Serial) << QJsonObject {{"bad_crc", true}, {"on", QJsonArray {"serial"}}}
+                                           << 1 << false;
+}
+
+void tst_RequestGateway::save()
+{
+    QFETCH(int, link);
+    QFETCH(QJsonObject, faults);
+    QFETCH(int, sent);
+    QFETCH(bool, saved);
+
+    m_sim.setLink(Link(link));
+    AbsModbusDeviceInfo* master = m_sim.master();
+    const int writes = master->writeCmdList().size();
+    QVERIFY(writes > 3);
+    QVERIFY(m_sim.sim.setFaults(faults));
+    const int before = m_sim.frames(Link(link));
+    const int firstLog = logCount();
+
+    m_sim.panel->saveParams(master);
+
+    QCOMPARE(m_sim.frames(Link(link)) - before, sent < 0 ? writes : sent);
+    const QStringList log = withoutPortLines(textsSince(firstLog));
+    QCOMPARE(log, (QStringList {"开始保存参数", saved ? "参数保存成功" : "参数保存失败"}));
+    QCOMPARE(findLog(firstLog, "参数保存").red, !saved);
+    QVERIFY(m_sim.idle());
+}
+
+void tst_RequestGateway::rebootAndRestore_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<bool>("reboot");
+    QTest::addColumn<QJsonObject>("faults");
+    QTest::addColumn<QStringList>("expected");
+
+    for (int link : {Serial, Network}) {
+        const char* name = link == Serial ? "serial" : "network";
+        QTest::addRow("%s: reboot", name) << link << true << QJsonObject() << QStringList {"正在重启设备", "重启设备成功"};
+        QTest::addRow("%s: restore", name)
+            << link << false << QJsonObject() << QStringList {"正在恢复出厂设置", "恢复出厂设置成功"};
+        QTest::addRow("%s: reboot unanswered", name)
+            << link << true << QJsonObject {{"no_reply", true}} << QStringList {"正在重启设备", "重启设备失败"};
+        QTest::addRow("%s: restore refused", name)
+            << link << false << QJsonObject {{"exception", 4}} << QStringList {"正在恢复出厂设置", "恢复出厂设置失败"};
+    }
+}
+
+void tst_RequestGateway::rebootAndRestore()
+{
+    QFETCH(int, link);
+    QFETCH(bool, reboot);
+    QFETCH(QJsonObject, faults);
+    QFETCH(QStringList, expected);
+
+    m_sim.setLink(Link(link));
+    QVERIFY(m_sim.sim.setFaults(faults));
+    const QJsonObject before = m_sim.sim.stats();
+    const int firstLog = logCount();
+
+    if (reboot)
+        m_sim.panel->findChild<QWidget*>("wgt_devbar")->findChild<QToolButton*>("toolButton_3")->click();
+    else
+        m_sim.panel->findChild<QWidget*>("wgt_devbar")->findChild<QToolButton*>("toolButton_4")->click();
+
+    const QStringList log = withoutPortLines(textsSince(firstLog));
+    QCOMPARE(log, expected);
+    const bool acted = expected.last().endsWith("成功");
+    const QString counter = reboot ? "reboot" : "restore";
+    if (faults.isEmpty())
+        QCOMPARE(m_sim.sim.stats().value(counter).toInt() - before.value(counter).toInt(), 1);
+    QCOMPARE(findLog(firstLog, expected.last()).red, !acted);
+    QVERIFY(m_sim.idle());
+}
+
+void tst_RequestGateway::singleRequest_data()
+{
+    addLinks();
+    QTest::newRow("serial") << int(Serial);
+    QTest::newRow("network") << int(Network);
+}
+
+void tst_RequestGateway::singleRequest()
+{
+    QFETCH(int, link);
+    m_sim.setLink(Link(link));
+    const int firstLog = logCount();
+
+    // DI block of board 0: 1 0 1 1.
+    const ModbusCmdPacket read = ModbusCmd::buildReadCmd(1, MODBUS_DISCRETE_INPUTS, 0, 4);
+    QByteArray reply;
+    QVERIFY(m_sim.panel->sendModbusRequest(read.frame, &reply));
+    QCOMPARE(ModbusCmd::parseReadReply(read, reply).values, (QList<quint16> {1, 0, 1, 1}));
+    QVERIFY(m_sim.idle());
+
+    // Without a place for the reply the request still runs.
+    const int before = m_sim.frames(Link(link));
+    QVERIFY(m_sim.panel->sendModbusRequest(read.frame, nullptr));
+    QCOMPARE(m_sim.frames(Link(link)), before + 1);
+
+    // A write is answered only when the device accepts it; what came is handed back either way.
+    const ModbusCmdPacket write = ModbusCmd::buildWriteCmd(1, MODBUS_COILS, 1, {1});
+    QVERIFY(m_sim.panel->sendModbusRequest(write.frame, &reply));
+    QCOMPARE(reply, write.frame); // a single-coil write is echoed
+    const ModbusCmdPacket readOnly = ModbusCmd::buildWriteCmd(1, MODBUS_HOLDING_REGISTERS, 30004, {1});
+    QVERIFY(!m_sim.panel->sendModbusRequest(readOnly.frame, &reply));
+    QCOMPARE(quint8(reply.at(1)), quint8(0x86));
+
+    // No reply at all.
+    QVERIFY(m_sim.sim.setFaults({{"no_reply", true}}));
+    reply = "untouched";
+    QVERIFY(!m_sim.panel->sendModbusRequest(read.frame, &reply));
+    QCOMPARE(reply, QByteArray("untouched"));
+    QVERIFY(m_sim.idle());
+    // The gateway logs nothing of its own about the exchanges.
+    for (const QString& text : textsSince(firstLog))
+        QVERIFY2(text.startsWith("串口打开成功"), qPrintable(text));
+}
+
+void tst_RequestGateway::refusals()
+{
+    const ModbusCmdPacket read = ModbusCmd::buildReadCmd(1, MODBUS_DISCRETE_INPUTS, 0, 4);
+    const int before = m_sim.frames(Network);
+    m_sim.setLink(Network);
+
+    // Busy: a second request while one runs is refused and leaves the first alone.
+    m_sim.panel->busy = true;
+    int firstLog = logCount();
+    QVERIFY(!m_sim.panel->sendModbusRequest(read.frame, nullptr));
+    m_sim.panel->saveParams(m_sim.master());
+    m_sim.panel->rebootDevice();
+    m_sim.panel->restoreDevice();
+    QCOMPARE(textsSince(firstLog), (QStringList {"忙", "忙", "忙", "忙"}));
+    QVERIFY(findLog(firstLog, "忙").red);
+    QVERIFY(m_sim.panel->busy);
+    m_sim.panel->busy = false;
+
+    // Nothing selected: the selection is checked first.
+    m_sim.panel->selectedModule = nullptr;
+    m_sim.panel->selectedMaster = nullptr;
+    firstLog = logCount();
+    QVERIFY(!m_sim.panel->sendModbusRequest(read.frame, nullptr));
+    m_sim.panel->rebootDevice();
+    m_sim.panel->restoreDevice();
+    QCOMPARE(textsSince(firstLog), (QStringList {"请先选择从机", "请先选择设备", "请先选择设备"}));
+    QCOMPARE(m_sim.frames(Network), before);
+
+    // A frame the builder refused is a failed write, never sent.
+    m_sim.select(0, 0);
+    firstLog = logCount();
+    QVERIFY(!m_sim.panel->sendModbusRequest(QByteArray(), nullptr));
+    QCOMPARE(m_sim.frames(Network), before);
+    QVERIFY(m_sim.idle());
+}
+
+void tst_RequestGateway::linkThatDoesNotOpen()
+{
+    // No network card chosen, then a serial port that is not there.
+    m_sim.setLink(Network);
+    m_sim.panel->setLocalIp(QString());
+    int firstLog = logCount();
+    m_sim.panel->rebootDevice();
+    QCOMPARE(textsSince(firstLog), (QStringList {"正在重启设备", "操作停止，请先指定本地网卡"}));
+    QVERIFY(m_sim.idle());
+    m_sim.panel->setLocalIp(qEnvironmentVariable("NETCFG_TEST_LOCAL_IP"));
+
+    m_sim.setLink(Serial);
+    writeConfig({{"ConfigPortName", "/nonexistent/tty"}});
+    firstLog = logCount();
+    m_sim.panel->saveParams(m_sim.master());
+    QVERIFY(!m_sim.panel->sendModbusRequest(ModbusCmd::buildReadCmd(1, MODBUS_COILS, 0, 1).frame, nullptr));
+    QCOMPARE(textsSince(firstLog), (QStringList {"开始保存参数", "操作停止，串口打开失败>>/nonexistent/tty",
+                                                 "操作停止，串口打开失败>>/nonexistent/tty"}));
+    QVERIFY(m_sim.idle());
+    writeConfig({{"ConfigPortName", m_sim.pty.toolPort()}});
+}
+
+void tst_RequestGateway::replyJudgement_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("accepted");
+
+    const auto rtu = [](const char* hex) {
+        QByteArray frame = QByteArray::fromHex(hex);
+        const int crc = ModbusCmd::crc16(frame);
+        frame.append(char((crc >> 8) & 0xFF));
+        frame.append(char(crc & 0xFF));
+        return frame;
+    };
+    const QByteArray write = rtu("01060BB50001");
+    QTest::newRow("echo") << write << write << true;
+    QTest::newRow("exception 86 04") << write << rtu("018604") << false;
+    QByteArray garbled = write;
+    garbled[4] = char(garbled.at(4) ^ 0x10);
+    QTest::newRow("bad crc") << write << garbled << false;
+    QTest::newRow("other function") << write << rtu("01100BB50001") << false;
+    QTest::newRow("other address") << write << rtu("02060BB50001") << false;
+    QTest::newRow("cut short") << write << write.left(3) << false;
+    QTest::newRow("empty") << write << QByteArray() << false;
+    const QByteArray multi = rtu("01100BB500020400010002");
+    QTest::newRow("0F/10 reply") << multi << rtu("01100BB50002") << true;
+    const QByteArray read = rtu("010300000001");
+    QTest::newRow("read reply") << read << rtu("0103020005") << true;
+    QTest::newRow("read exception") << read << rtu("018302") << false;
+}
+
+void tst_RequestGateway::replyJudgement()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, accepted);
+    QCOMPARE(VUdpDeviceManager::replyAccepted(request, reply), accepted);
+}
+
+QTEST_MAIN(tst_RequestGateway)
+#include "tst_requestgateway.moc"
