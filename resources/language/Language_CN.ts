@@ -2,6 +2,54 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>CtmCtr_AnalogInput</name>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+</context>
+<context>
+    <name>CtmCtr_AnalogOutput</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>AO-1</source>
+        <translation>AO-1</translation>
+    </message>
+    <message>
+        <source>归零</source>
+        <translation>归零</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> mA</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>写入</translation>
+    </message>
+</context>
+<context>
+    <name>CtmCtr_CoilControl</name>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+</context>
+<context>
+    <name>CtmCtr_DiscreteInput</name>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+</context>
+<context>
     <name>QueltInfomation</name>
     <message>
         <source>关于软件</source>
@@ -443,6 +491,166 @@
     <message>
         <source>自动刷新状态</source>
         <translation>自动刷新状态</translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation>IO</translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation>参数配置</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>保存参数</translation>
+    </message>
+    <message>
+        <source>*100ms</source>
+        <translation>*100ms</translation>
+    </message>
+    <message>
+        <source>DI</source>
+        <translation>DI</translation>
+    </message>
+    <message>
+        <source>DO</source>
+        <translation>DO</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>AO</source>
+        <translation>AO</translation>
+    </message>
+    <message>
+        <source>温度数据</source>
+        <translation>温度数据</translation>
+    </message>
+    <message>
+        <source>显示单位:</source>
+        <translation>显示单位:</translation>
+    </message>
+    <message>
+        <source>X轴跨度:</source>
+        <translation>X轴跨度:</translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation>PushButton</translation>
+    </message>
+    <message>
+        <source>保存曲线图像</source>
+        <translation>保存曲线图像</translation>
+    </message>
+    <message>
+        <source>基本参数</source>
+        <translation>基本参数</translation>
+    </message>
+    <message>
+        <source> 设备参数</source>
+        <translation> 设备参数</translation>
+    </message>
+    <message>
+        <source>modbus地址</source>
+        <translation>modbus地址</translation>
+    </message>
+    <message>
+        <source>  串口波特率</source>
+        <translation>  串口波特率</translation>
+    </message>
+    <message>
+        <source>  串口校验位</source>
+        <translation>  串口校验位</translation>
+    </message>
+    <message>
+        <source>modbus32位回复字节序</source>
+        <translation>modbus32位回复字节序</translation>
+    </message>
+    <message>
+        <source>  离线时间( *0.1S )</source>
+        <translation>  离线时间( *0.1S )</translation>
+    </message>
+    <message>
+        <source>  离线IO故障输出功能使能</source>
+        <translation>  离线IO故障输出功能使能</translation>
+    </message>
+    <message>
+        <source>网页登录用户名</source>
+        <translation>网页登录用户名</translation>
+    </message>
+    <message>
+        <source>  网页登录密码</source>
+        <translation>  网页登录密码</translation>
+    </message>
+    <message>
+        <source>网络参数</source>
+        <translation>网络参数</translation>
+    </message>
+    <message>
+        <source>工作模式</source>
+        <translation>工作模式</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>网关地址</source>
+        <translation>网关地址</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>本地IP地址</source>
+        <translation>本地IP地址</translation>
+    </message>
+    <message>
+        <source>本机端口</source>
+        <translation>本机端口</translation>
+    </message>
+    <message>
+        <source>目标IP/域名</source>
+        <translation>目标IP/域名</translation>
+    </message>
+    <message>
+        <source>目标端口</source>
+        <translation>目标端口</translation>
+    </message>
+    <message>
+        <source>DNS服务器</source>
+        <translation>DNS服务器</translation>
+    </message>
+    <message>
+        <source>备用DNS服务器</source>
+        <translation>备用DNS服务器</translation>
+    </message>
+    <message>
+        <source>TCP/RTU协议转换</source>
+        <translation>TCP/RTU协议转换</translation>
+    </message>
+    <message>
+        <source>DO参数</source>
+        <translation>DO参数</translation>
+    </message>
+    <message>
+        <source>DI参数</source>
+        <translation>DI参数</translation>
+    </message>
+    <message>
+        <source>AI参数</source>
+        <translation>AI参数</translation>
+    </message>
+    <message>
+        <source>AO参数</source>
+        <translation>AO参数</translation>
+    </message>
+    <message>
+        <source>温度参数</source>
+        <translation>温度参数</translation>
     </message>
 </context>
 <context>

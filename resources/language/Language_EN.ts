@@ -2,6 +2,54 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>CtmCtr_AnalogInput</name>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+</context>
+<context>
+    <name>CtmCtr_AnalogOutput</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>AO-1</source>
+        <translation>AO-1</translation>
+    </message>
+    <message>
+        <source>归零</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> mA</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+</context>
+<context>
+    <name>CtmCtr_CoilControl</name>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+</context>
+<context>
+    <name>CtmCtr_DiscreteInput</name>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+</context>
+<context>
     <name>QueltInfomation</name>
     <message>
         <source>关于软件</source>
@@ -443,6 +491,166 @@
     <message>
         <source>自动刷新状态</source>
         <translation>Auto Refresh</translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation>IO</translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>*100ms</source>
+        <translation>*100ms</translation>
+    </message>
+    <message>
+        <source>DI</source>
+        <translation>DI</translation>
+    </message>
+    <message>
+        <source>DO</source>
+        <translation>DO</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>AO</source>
+        <translation>AO</translation>
+    </message>
+    <message>
+        <source>温度数据</source>
+        <translation>Temperature data</translation>
+    </message>
+    <message>
+        <source>显示单位:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>X轴跨度:</source>
+        <translation>X span:</translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation>PushButton</translation>
+    </message>
+    <message>
+        <source>保存曲线图像</source>
+        <translation>Save chart image</translation>
+    </message>
+    <message>
+        <source>基本参数</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source> 设备参数</source>
+        <translation> Device parameters</translation>
+    </message>
+    <message>
+        <source>modbus地址</source>
+        <translation>Modbus address</translation>
+    </message>
+    <message>
+        <source>  串口波特率</source>
+        <translation>  Baud rate</translation>
+    </message>
+    <message>
+        <source>  串口校验位</source>
+        <translation>  Parity</translation>
+    </message>
+    <message>
+        <source>modbus32位回复字节序</source>
+        <translation>Modbus 32-bit byte order</translation>
+    </message>
+    <message>
+        <source>  离线时间( *0.1S )</source>
+        <translation>  Offline time (*0.1 s)</translation>
+    </message>
+    <message>
+        <source>  离线IO故障输出功能使能</source>
+        <translation>  Offline IO fault output</translation>
+    </message>
+    <message>
+        <source>网页登录用户名</source>
+        <translation>Web login user</translation>
+    </message>
+    <message>
+        <source>  网页登录密码</source>
+        <translation>  Web login password</translation>
+    </message>
+    <message>
+        <source>网络参数</source>
+        <translation>Network parameters</translation>
+    </message>
+    <message>
+        <source>工作模式</source>
+        <translation>Work mode</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>网关地址</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>本地IP地址</source>
+        <translation>Local IP address</translation>
+    </message>
+    <message>
+        <source>本机端口</source>
+        <translation>Local port</translation>
+    </message>
+    <message>
+        <source>目标IP/域名</source>
+        <translation>Target IP/domain</translation>
+    </message>
+    <message>
+        <source>目标端口</source>
+        <translation>Target port</translation>
+    </message>
+    <message>
+        <source>DNS服务器</source>
+        <translation>DNS server</translation>
+    </message>
+    <message>
+        <source>备用DNS服务器</source>
+        <translation>Backup DNS server</translation>
+    </message>
+    <message>
+        <source>TCP/RTU协议转换</source>
+        <translation>TCP/RTU conversion</translation>
+    </message>
+    <message>
+        <source>DO参数</source>
+        <translation>DO</translation>
+    </message>
+    <message>
+        <source>DI参数</source>
+        <translation>DI</translation>
+    </message>
+    <message>
+        <source>AI参数</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>AO参数</source>
+        <translation>AO</translation>
+    </message>
+    <message>
+        <source>温度参数</source>
+        <translation>Temperature</translation>
     </message>
 </context>
 <context>
