@@ -24,6 +24,7 @@ constexpr int kTypeBoot = 255;
 // A master's firmware text holds one of these model numbers; the serial probe relies on it.
 constexpr char kMasterModelNumber1[] = "QM9100";
 constexpr char kMasterModelNumber2[] = "QM9200";
+constexpr char kMasterSeriesCode[] = "QM9"; // in every master's model text and in no board's
 
 // Series text reported by every master.
 constexpr char kMasterSeriesName[] = "RV-Series";

@@ -177,6 +177,106 @@
         <source>设备网络升级助手</source>
         <translation>Device Network Upgrade Assistant</translation>
     </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>IP地址/从机地址</source>
+        <translation>IP / Slot</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>请先退出自动刷新</source>
+        <translation>Please stop the automatic refresh first</translation>
+    </message>
+    <message>
+        <source>忙</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>停止搜索</source>
+        <translation>Stop Search</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>请先选择固件!</source>
+        <translation>Please choose a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件打开失败!</source>
+        <translation>Cannot open the firmware file!</translation>
+    </message>
+    <message>
+        <source>请选择设备!</source>
+        <translation>Please select a device!</translation>
+    </message>
+    <message>
+        <source>停止升级</source>
+        <translation>Stop Upgrade</translation>
+    </message>
+    <message>
+        <source>设备建立连接成功</source>
+        <translation>Connected to the device</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>固件传输完成，请稍等</source>
+        <translation>Firmware sent, please wait</translation>
+    </message>
+    <message>
+        <source>下载固件成功</source>
+        <translation>Firmware upgrade succeeded</translation>
+    </message>
+    <message>
+        <source>设备通讯超时！退出下载</source>
+        <translation>Device timed out! Upgrade ended</translation>
+    </message>
+    <message>
+        <source>下载通信超时</source>
+        <translation>Transfer timed out</translation>
+    </message>
+    <message>
+        <source>固件与设备不匹配，请重新选择固件</source>
+        <translation>Firmware does not match the device</translation>
+    </message>
+    <message>
+        <source>下载固件失败</source>
+        <translation>Firmware upgrade failed</translation>
+    </message>
+    <message>
+        <source>用户终止下载</source>
+        <translation>Stopped by the user</translation>
+    </message>
+    <message>
+        <source>下载失败,超时</source>
+        <translation>Upgrade failed: timeout</translation>
+    </message>
+    <message>
+        <source>下载失败,固件错误</source>
+        <translation>Upgrade failed: firmware error</translation>
+    </message>
+    <message>
+        <source>开始升级</source>
+        <translation>Start Upgrade</translation>
+    </message>
+    <message>
+        <source>设备升级中，不可退出，否者可能造成设备变砖!</source>
+        <translation>The device is being upgraded. Closing now could leave it unusable!</translation>
+    </message>
 </context>
 <context>
     <name>VModebusCmdItem</name>
@@ -891,6 +991,101 @@
     <message>
         <source>请先退出自动刷新</source>
         <translation>Please stop the automatic refresh first</translation>
+    </message>
+    <message>
+        <source>忙</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>请选择设备!</source>
+        <translation>Please select a device!</translation>
+    </message>
+    <message>
+        <source>未找到文件!请检查保存路径或手动下载</source>
+        <translation>File not found: check folder or download</translation>
+    </message>
+    <message>
+        <source>未找到文件!请检查保存路径</source>
+        <translation>File not found: check the save folder</translation>
+    </message>
+    <message>
+        <source>文件无法打开</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>设备建立连接成功</source>
+        <translation>Connected to the device</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>下载固件成功</source>
+        <translation>Firmware upgrade succeeded</translation>
+    </message>
+    <message>
+        <source>设备通讯超时！退出下载</source>
+        <translation>Device timed out! Upgrade ended</translation>
+    </message>
+    <message>
+        <source>下载通信超时</source>
+        <translation>Transfer timed out</translation>
+    </message>
+    <message>
+        <source>固件与设备不匹配，请重新选择固件</source>
+        <translation>Firmware does not match the device</translation>
+    </message>
+    <message>
+        <source>下载固件失败</source>
+        <translation>Firmware upgrade failed</translation>
+    </message>
+    <message>
+        <source>下载失败,超时</source>
+        <translation>Upgrade failed: timeout</translation>
+    </message>
+    <message>
+        <source>下载失败,固件错误</source>
+        <translation>Upgrade failed: firmware error</translation>
+    </message>
+</context>
+<context>
+    <name>updateNote</name>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>开始升级</source>
+        <translation>Start Upgrade</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>当前固件版本：</source>
+        <translation>Current firmware:</translation>
+    </message>
+    <message>
+        <source>最新固件版本：</source>
+        <translation>Latest firmware:</translation>
+    </message>
+    <message>
+        <source>详情：</source>
+        <translation>Details:</translation>
+    </message>
+    <message>
+        <source>警告：</source>
+        <translation>Warning:</translation>
+    </message>
+    <message>
+        <source>   升级时请勿进行关闭程序、断开硬件连接、切断设备电源等操作，否则设备有损坏风险。</source>
+        <translation>   Do not close the program, disconnect the hardware or power off the device during the upgrade, or the device may be damaged.</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../net/firmwarefixture.h"
+
+using firmwarefixture::writeFile;
+
 namespace {
 
 // Bytes 0, 1, 2, ... wrapping at 251 (a prime, so no packet repeats another's pattern).
@@ -15,16 +19,6 @@ QByteArray pattern(int size)
     for (int i = 0; i < size; ++i)
         bytes[i] = char(i % 251);
     return bytes;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(bytes);
-    return path;
 }
 
 } // namespace

@@ -126,7 +126,7 @@ DESCRIPTOR_REGS = 18
 REPLY_KINDS = ("search", "tunnel", "ipquery", "upgrade", "boot", "serial")
 FAULT_NAMES = {"no_reply", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "exception",
                "truncate", "duplicate", "stale", "skip_nth", "garbage", "split", "split_gap_ms",
-               "boot_reply", "block_reply", "eot_reply", "on"}
+               "boot_reply", "block_reply", "eot_reply", "block_once", "eot_silent", "on"}
 
 FIXTURE_KEYS = {"bind", "port", "udp", "masters", "serial_ports"}
 DEVICE_KEYS = {"mac", "address", "type", "boot", "model", "firmware", "network", "uart", "modbus",
@@ -142,6 +142,9 @@ SECTION_KEYS = {
 BOARD_KEYS = {"slot", "groups", "descriptor", "model", "firmware", "io", "params", "store_support"}
 PORT_KEYS = {"path", "create", "masters", "baud", "byte_delay_ms", "response_delay_ms"}
 NUMERIC_FAULTS = {"delay_ms", "split_gap_ms", "boot_reply", "block_reply", "eot_reply"}
+# One-shot answers to a given firmware block besides a reply code: no reply, a reply from
+# another MAC, a reply without its code byte, a reply with one byte too many.
+BLOCK_ONCE_WORDS = ("silent", "wrong_mac", "short", "long")
 
 VERBOSE = False
 
@@ -441,6 +444,18 @@ class Faults:
                 int(spec[name])
             except (TypeError, ValueError):
                 raise FixtureError("fault %s takes a number" % name)
+        once = spec.get("block_once")
+        if once is not None:
+            if not isinstance(once, dict):
+                raise FixtureError("fault block_once takes {block number: code or word}")
+            for k, v in once.items():
+                if not str(k).isdigit() or int(k) < 1:
+                    raise FixtureError("block_once: %r is not a block number" % (k,))
+                if not (isinstance(v, int) and not isinstance(v, bool) and 0 <= v <= 255) \
+                        and v not in BLOCK_ONCE_WORDS:
+                    raise FixtureError("block_once: %r is neither a code nor one of %s"
+                                       % (v, BLOCK_ONCE_WORDS))
+            spec = dict(spec, block_once={str(int(k)): v for k, v in once.items()})
         on = spec.get("on")
         if on is not None and (not isinstance(on, list) or set(on) - set(REPLY_KINDS)):
             raise FixtureError("fault 'on' takes a list of %s" % (REPLY_KINDS,))
@@ -456,6 +471,13 @@ class Faults:
     def applies(self, kind):
         on = self.values.get("on")
         return on is None or kind in on
+
+    def take_block_once(self, number):
+        """The one-shot answer set for this block, used up by this call; None when none is set."""
+        once = self.values.get("block_once")
+        if not once:
+            return None
+        return once.pop(str(number), None)
 
     def skip(self, n):
         s = self.values.get("skip_nth")
@@ -615,6 +637,10 @@ class Device:
             return self.keys.get(key) if not self.boot else None
         board = self.boards.get(slot)
         return board.keys.get(key) if board else None
+
+    def log_block(self, number, payload, answer):
+        """Every firmware block as it came: number, data length and the answer given."""
+        self.stats.setdefault("block_log", []).append([number, len(payload), answer])
 
     def count(self, name, n=1):
         self.stats[name] = self.stats.get(name, 0) + n
@@ -1147,12 +1173,17 @@ class Simulator:
         if bytes(body) == BOOT_WORD:
             dev.count("boot")
             dev.boot_session = {"next": 1, "data": bytearray()}
+            dev.stats["block_log"] = []            # the blocks of this transfer only
             code = f.get("boot_reply", NAK)        # NAK: the boot loader waits for block 1
         elif len(body) >= 7 and body[0] == 0x01:
             dev.count("blocks")
             number = int.from_bytes(body[1:5], "little")
             payload = bytes(body[5:-2])
             session = dev.boot_session
+            shot = f.take_block_once(number)
+            if shot is not None:
+                self.block_once(dev, number, payload, shot, addr)
+                return
             if session is None:
                 code = CAN
             elif bytes(body[-2:]) != block_crc(body[:-2]):
@@ -1168,6 +1199,7 @@ class Simulator:
                 log(dev.name(), "block %d out of order (want %d)" % (number, session["next"]))
                 code = CAN
             code = f.get("block_reply", code)
+            dev.log_block(number, payload, code)
         elif bytes(body) == b"\x04":
             dev.count("eot")
             session = dev.boot_session
@@ -1180,10 +1212,29 @@ class Simulator:
                 code = CAN
             dev.boot_session = None
             code = f.get("eot_reply", code)
+            if f.get("eot_silent"):
+                log(dev.name(), "end of transmission left unanswered (fault)")
+                return
         else:
             log(dev.name(), "boot command with an unknown body ignored")
             return
         self.send_reply(dev, "boot", 0xFD07, bytes((int(code) & 0xFF,)), addr)
+
+    def block_once(self, dev, number, payload, shot, addr):
+        """Answers one block as a one-shot fault says; the block's data are not taken."""
+        dev.log_block(number, payload, shot)
+        log(dev.name(), "block %d: one-shot answer %r" % (number, shot))
+        if shot == "silent":
+            return
+        mac = dev.mac
+        if shot == "wrong_mac":
+            mac = bytes(b ^ 0xFF for b in dev.mac[:5]) + dev.mac[5:]
+        datagram = struct.pack(">H", 0xFD07) + mac
+        if shot == "long":
+            datagram += bytes((ACK, 0x00))
+        elif shot != "short":
+            datagram += bytes((ACK if shot == "wrong_mac" else shot,))
+        self.loop.call_later(0.0, lambda: self.sendto([datagram], addr))
 
     def send_reply(self, dev, kind, method, body, addr):
         f = dev.faults

@@ -1,5 +1,6 @@
 """Upgrade request, boot request and firmware blocks; a device in boot mode."""
 
+import json
 import os
 import sys
 import unittest
@@ -64,6 +65,42 @@ class BootTest(unittest.TestCase):
         # a block without a boot request first is cancelled
         self.assertEqual(self.client.exchange(block(MASTER, 1, image[:16])),
                          b"\xFD\x07" + MASTER + b"\x18")
+
+    def test_one_shot_block_answers_and_silent_end(self):
+        image = bytes(range(256)) * 12       # three blocks: 1024, 1024 and 1024 bytes
+        other = bytes(b ^ 0xFF for b in MASTER[:5]) + MASTER[5:]
+        rows = [(1, 0x42, b"\xFD\x07" + MASTER + b"\x42"),
+                (2, "silent", None),
+                (2, "wrong_mac", b"\xFD\x07" + other + b"\x06"),
+                (3, "short", b"\xFD\x07" + MASTER),
+                (3, "long", b"\xFD\x07" + MASTER + b"\x06\x00")]
+        for number, answer, reply in rows:
+            with self.subTest(block=number, answer=answer):
+                self.sim.fault(master=0, block_once={str(number): answer}, eot_silent=True)
+                self.assertEqual(self.client.exchange(b"\xFE\x07" + MASTER + b"jmzpv"),
+                                 b"\xFD\x07" + MASTER + b"\x15")
+                for n in range(1, number):
+                    self.assertEqual(self.client.exchange(
+                        block(MASTER, n, image[1024 * (n - 1):1024 * n])),
+                        b"\xFD\x07" + MASTER + b"\x06")
+                chunk = image[1024 * (number - 1):1024 * number]
+                self.assertEqual(self.client.exchange(block(MASTER, number, chunk),
+                                                      timeout=0.3), reply)
+                # used up: the same block again is taken as usual
+                self.assertEqual(self.client.exchange(block(MASTER, number, chunk)),
+                                 b"\xFD\x07" + MASTER + b"\x06")
+                self.assertIsNone(self.client.exchange(b"\xFE\x07" + MASTER + b"\x04",
+                                                       timeout=0.3))
+                stats = json.loads(self.sim.command(cmd="stats", master=0)[3:])
+                self.assertEqual(stats["block_log"][number - 1:],
+                                 [[number, 1024, answer], [number, 1024, 6]])
+                self.assertEqual(stats["firmware_bytes"], 1024 * number)
+        self.assertEqual(self.sim.fault(master=0), "ok")
+
+    def test_bad_one_shot_fault_is_refused(self):
+        for spec in ({"0": 6}, {"x": 6}, {"1": "loud"}, {"1": 300}, [1]):
+            with self.subTest(spec=spec):
+                self.assertTrue(self.sim.fault(master=0, block_once=spec).startswith("error"))
 
     def test_wrong_boot_word_is_ignored(self):
         self.assertIsNone(self.client.exchange(b"\xFE\x07" + MASTER + b"quelt", timeout=0.3))
