@@ -70,6 +70,20 @@ void CUdpSocket::send(QByteArray data, QHostAddress address, quint16 port)
     qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Send:" << hexText(data);
 }
 
+// A datagram that arrived before a request went out (a late answer to an earlier request, a
+// stray reply) answers nothing that is asked now: it would be taken for the reply of the same
+// shape to the next request. Whatever is pending is dropped before each send.
+void CUdpSocket::dropPending()
+{
+    if (!udpSocket)
+        return;
+    int dropped = 0;
+    while (udpSocket->hasPendingDatagrams() && udpSocket->readDatagram(nullptr, 0) >= 0)
+        ++dropped;
+    if (dropped)
+        qCDebug(lcDevice) << "[CUdpSocket]" << "dropped" << dropped << "datagrams received before the request";
+}
+
 UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const QHostAddress& address, quint16 port)
 {
     if (busy || collecting) {
@@ -79,6 +93,7 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
     lastReply.status = 3;
     lastReply.data.clear();
     busy = true;
+    dropPending();
     send(data, address, port);
     if (steps <= 0) {
         lastReply.status = 1;
@@ -103,6 +118,7 @@ QList<UdpRspPacket>& CUdpSocket::broadcastCollect(const QByteArray& data, int to
     }
     deviceSerchRspList.clear();
     collecting = true;
+    dropPending();
     send(QByteArray(data), QHostAddress(QHostAddress::Broadcast), quint16(devicePort));
     Common::processEventsFor(300);
     while (totalMs > 0) {

@@ -55,6 +55,8 @@ public slots:
     void udpDisconnectHander();
 
 private:
+    void dropPending();
+
     // What a refused collection hands back, so that the running one's list is never touched.
     QList<UdpRspPacket> refusedList;
 };

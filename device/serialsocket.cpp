@@ -33,6 +33,7 @@ serialSocket::~serialSocket() = default;
 bool serialSocket::open(const QString& portName, int baudRate, int dataBits, int stopBits, int parity)
 {
     close();
+    lastTraffic.invalidate();
     if (baudRate <= 0)
         return false;
     serialPort->setPortName(portName);
@@ -54,6 +55,48 @@ int serialSocket::frameTimeout(int baudRate)
     return int(40.0 / usableBaud(baudRate) * 1000 * 10) + 40;
 }
 
+// Modbus asks for 3.5 character times of silence between frames (11-bit characters), and at
+// least 1.75 ms at any rate.
+qint64 serialSocket::interFrameGapNs(int baudRate)
+{
+    const qint64 characters = qint64(3.5 * 11 * 1e9) / usableBaud(baudRate);
+    return qMax<qint64>(characters, 1750000);
+}
+
+// A frame that needs no silence to be known complete: a read reply that passes the read check,
+// or the 8-byte echo of a write (function 05, 06, 0F or 10) with a right CRC. An exception reply
+// or anything unknown still ends by silence.
+bool serialSocket::isCompleteReply(const QByteArray& data)
+{
+    if (ModbusCmd::checkReadReply(data))
+        return true;
+    if (data.size() != 8)
+        return false;
+    const quint8 function = quint8(data.at(1));
+    if (function != 0x05 && function != 0x06 && function != 0x0F && function != 0x10)
+        return false;
+    // crc16 gives the two CRC bytes in sending order as one number, high byte first.
+    const quint16 computed = quint16(ModbusCmd::crc16(data.left(6)));
+    return quint8(data.at(6)) == (computed >> 8) && quint8(data.at(7)) == (computed & 0xFF);
+}
+
+void serialSocket::keepInterFrameGap()
+{
+    // Bytes that came unasked (a late reply, noise) count as traffic on the line just now.
+    if (!serialPort->readAll().isEmpty())
+        lastTraffic.restart();
+    serialPort->clear(QSerialPort::Input);
+    if (!lastTraffic.isValid())
+        return;
+    const qint64 leftNs = interFrameGapNs(serialPort->baudRate()) - lastTraffic.nsecsElapsed();
+    if (leftNs > 0) {
+        Common::delayMs(int((leftNs + 999999) / 1000000));
+        // What arrived meanwhile is no answer to the request about to go out.
+        serialPort->readAll();
+        serialPort->clear(QSerialPort::Input);
+    }
+}
+
 UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mode)
 {
     UdpRspPacket result;
@@ -68,9 +111,9 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     busy = true;
     result.status = 3;
 
-    // Stale bytes: what Qt has buffered and what still sits in the driver.
-    serialPort->readAll();
-    serialPort->clear(QSerialPort::Input);
+    // Stale bytes are dropped, and the line stays quiet for the gap after the last frame seen, so
+    // that a device never sees two frames run together.
+    keepInterFrameGap();
 
     qCDebug(lcDevice).noquote() << "[serialSocket:]BytesSend:" << hexText(request);
     serialPort->write(request);
@@ -79,10 +122,12 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     Common::delayMs(int(qint64(request.size()) * 10000 / usableBaud(serialPort->baudRate())));
 
     // First byte: the port is looked at once, then after each 1 ms poll, pollCount + 2 times in all
-    // (once for a negative count), so the wait for it lasts that many milliseconds.
+    // (once for a negative count), so the wait for it lasts that many milliseconds. The count comes
+    // from the settings file and is bounded here.
     const auto hasBytes = [this] { return serialPort->isOpen() && serialPort->bytesAvailable() > 0; };
     if (!hasBytes()) {
-        const int pollMs = pollCount < 0 ? 1 : pollCount + 2;
+        const int polls = qMin(pollCount, kMaxPollCount);
+        const int pollMs = polls < 0 ? 1 : polls + 2;
         if (!Common::processEventsFor(pollMs, hasBytes) && !hasBytes()) {
             result.status = 1;
             busy = false;
@@ -90,17 +135,22 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
         }
     }
     result.data = serialPort->readAll();
+    lastTraffic.restart();
 
     if (mode != 1) {
-        // The rest: a whole silence time without a new byte ends the reply, and so does a frame that
-        // the read check accepts. A line that never falls silent is cut off past the largest frame.
-        while (result.data.size() < kMaxReplyBytes) {
-            Common::delayMs(frameTimeout(serialPort->baudRate()));
-            if (!serialPort->isOpen() || serialPort->bytesAvailable() <= 0)
+        // The rest, in silence times T: a T that brings no new byte ends the reply, and so does a
+        // complete frame, as soon as it is there. A line that never falls silent is cut off past
+        // the largest frame.
+        const auto completeNow = [this, &result] {
+            return serialPort->isOpen() && serialPort->bytesAvailable() > 0
+                   && isCompleteReply(result.data + serialPort->peek(serialPort->bytesAvailable()));
+        };
+        while (!isCompleteReply(result.data) && result.data.size() < kMaxReplyBytes) {
+            Common::processEventsFor(frameTimeout(serialPort->baudRate()), completeNow);
+            if (!hasBytes())
                 break;
             result.data.append(serialPort->readAll());
-            if (ModbusCmd::checkReadReply(result.data))
-                break;
+            lastTraffic.restart();
         }
     }
 

@@ -3,14 +3,16 @@
 #include "cudpsocket.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 class QSerialPort;
 
 // Carries Modbus RTU requests over one serial port: one blocking exchange at a time during which
-// events are processed. The end of a reply is found by silence on the line, cut short when the bytes
-// gathered so far pass the Modbus read-reply check.
+// events are processed. A reply ends as soon as the bytes gathered form a complete read reply or
+// write echo, otherwise by silence on the line. Before each request the line stays quiet for
+// Modbus's inter-frame gap after the last frame seen.
 class serialSocket : public QObject
 {
     Q_OBJECT
@@ -27,10 +29,22 @@ public:
     UdpRspPacket sendAndRecv(QByteArray request, int pollCount, int mode);
     // Silence that ends a reply: 40 ten-bit characters at the baud rate plus 40 ms.
     static int frameTimeout(int baudRate);
+    // Quiet time kept between frames: 3.5 characters, at least 1.75 ms.
+    static qint64 interFrameGapNs(int baudRate);
+    // A read reply passing the read check, or a whole write echo with a right CRC.
+    static bool isCompleteReply(const QByteArray& data);
 
     // The largest Modbus RTU frame; a line that keeps sending is cut off past it.
     static constexpr int kMaxReplyBytes = 256;
+    // The first-byte wait never passes a minute, whatever the settings file says.
+    static constexpr int kMaxPollCount = 60000;
 
     QSerialPort* serialPort = nullptr;
     bool busy = false;
+
+private:
+    void keepInterFrameGap();
+
+    // When the last byte was received; invalid until the first one after open.
+    QElapsedTimer lastTraffic;
 };

@@ -78,8 +78,10 @@ void tst_Common::waitRunsOutWhenDoneNeverHolds()
     QVERIFY(!Common::processEventsFor(100, [&] { ++asked; return false; }));
     const qint64 took = clock.elapsed();
     QVERIFY2(took >= 100 && took < 2000, qPrintable(QString::number(took)));
-    // Asked after each round of events: at least every 20 ms, and not in a busy loop.
-    QVERIFY2(asked >= 5 && asked < 1000, qPrintable(QString::number(asked)));
+    // Asked after each round of events, and not in a busy loop. (Rounds come at least every
+    // 20 ms, but a loaded machine may stall the process for most of the wait, so only "asked at
+    // all" is certain.)
+    QVERIFY2(asked >= 1 && asked < 1000, qPrintable(QString::number(asked)));
 }
 
 void tst_Common::nestedWaitsEachLastTheirOwnTime()

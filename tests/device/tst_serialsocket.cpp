@@ -3,6 +3,7 @@
 // and a scripted peer in this process for exact timings.
 #include "serialsocket.h"
 
+#include "rtuframe.h"
 #include "simulator.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -94,6 +96,15 @@ private slots:
     void endlessLineIsCutOff();
     void nestedExchangeIsRefusedWithoutHarm();
     void closingTheFarEndMidReplyEndsTheExchange();
+
+    void interFrameGap_data();
+    void interFrameGap();
+    void completeReply_data();
+    void completeReply();
+    void completeReplyEndsTheExchangeAtOnce_data();
+    void completeReplyEndsTheExchangeAtOnce();
+    void lineStaysQuietBetweenFrames();
+    void pollCountFromTheSettingsIsBounded();
 
 private:
     PtyPair modbusLine;
@@ -346,13 +357,15 @@ void tst_serialSocket::modeOneReturnsTheFirstRead()
 void tst_serialSocket::endlessLineIsCutOff()
 {
     serialSocket link;
-    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
-    // A line that never falls silent and never forms a frame: 5 bytes every 30 ms, forever.
+    // At 1200 baud a silence time is 373 ms: far longer than any stall of a loaded machine
+    // between two pieces of the babble.
+    QVERIFY(link.open(scriptedLine->toolPort(), 1200, kData8, kStop1, kNoParity));
+    // A line that never falls silent and never forms a frame: 5 bytes every 10 ms, forever.
     QTimer babble;
     connect(&babble, &QTimer::timeout, farEnd, [&] { farEnd->write(hex("aa55aa55aa")); });
     connect(farEnd, &QSerialPort::readyRead, this, [&] {
         farEnd->readAll();
-        babble.start(30);
+        babble.start(10);
     });
     QElapsedTimer clock;
     clock.start();
@@ -363,7 +376,7 @@ void tst_serialSocket::endlessLineIsCutOff()
     QCOMPARE(got.status, 2);
     QVERIFY2(got.data.size() >= serialSocket::kMaxReplyBytes, qPrintable(QString::number(got.data.size())));
     QVERIFY(got.data.startsWith(hex("aa55aa55aa")));
-    // 256 bytes at 5 bytes per 30 ms is about 1.6 s.
+    // 256 bytes at 5 bytes per 10 ms is about 0.5 s.
     QVERIFY2(took < 30000, qPrintable(QString::number(took)));
     QVERIFY(!link.busy);
 }
@@ -407,6 +420,138 @@ void tst_serialSocket::closingTheFarEndMidReplyEndsTheExchange()
     QCOMPARE(got.status, 2);
     QCOMPARE(got.data.toHex(), QByteArray("010302"));
     QVERIFY(!link.busy);
+}
+
+void tst_serialSocket::interFrameGap_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<qint64>("ns");
+    // 3.5 characters of 11 bits, never below 1.75 ms.
+    QTest::newRow("1200") << 1200 << qint64(32083333);
+    QTest::newRow("9600") << 9600 << qint64(4010416);
+    QTest::newRow("19200") << 19200 << qint64(2005208);
+    QTest::newRow("38400") << 38400 << qint64(1750000);
+    QTest::newRow("115200") << 115200 << qint64(1750000);
+}
+
+void tst_serialSocket::interFrameGap()
+{
+    QFETCH(int, baud);
+    QFETCH(qint64, ns);
+    QCOMPARE(serialSocket::interFrameGapNs(baud), ns);
+}
+
+void tst_serialSocket::completeReply_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("read reply") << rtu("010314000100020003000400050006000700080009000a") << true;
+    QTest::newRow("read reply without its last byte") << rtu("0103020001").left(6) << false;
+    QTest::newRow("read reply, wrong CRC") << hex("0103020001ffff") << false;
+    QTest::newRow("coil read reply") << rtu("01010155") << true;
+    QTest::newRow("echo of 06 at register 3000") << rtu("01060bb80001") << true;
+    QTest::newRow("echo of 05 at coil 1280") << rtu("01050500ff00") << true;
+    QTest::newRow("echo of 10 at register 30007") << rtu("011075370002") << true;
+    QTest::newRow("echo of 0f at coil 2048") << rtu("010f08000010") << true;
+    QTest::newRow("echo of 06, wrong CRC") << hex("01060bb80001ffff") << false;
+    QTest::newRow("echo of 06 cut short") << rtu("01060bb80001").left(7) << false;
+    QTest::newRow("echo with a byte too many") << rtu("01060bb80001") + hex("00") << false;
+    QTest::newRow("8 bytes of function 03") << rtu("01030bb80001") << false;
+    QTest::newRow("exception reply") << rtu("018302") << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+}
+
+void tst_serialSocket::completeReply()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, complete);
+    QCOMPARE(serialSocket::isCompleteReply(data), complete);
+}
+
+void tst_serialSocket::completeReplyEndsTheExchangeAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("endsAtOnce");
+    QTest::newRow("read reply") << hex("01030000000ac5cd")
+                                << hex("010314000100020003000400050006000700080009000a8f16") << true;
+    QTest::newRow("echo of 06 at register 3000") << rtu("01060bb80001") << rtu("01060bb80001") << true;
+    QTest::newRow("echo of 10 at register 30007")
+        << rtu("01107537000204c0a80164") << rtu("011075370002") << true;
+    // Everything else still ends by silence.
+    QTest::newRow("exception reply") << hex("01030000000ac5cd") << rtu("018302") << false;
+}
+
+// The peer sends the whole reply at once and, 150 ms later (well inside the silence time of
+// 373 ms at 1200 baud), two more bytes. An exchange that ends as soon as the reply is complete
+// never sees them; one that waits for silence takes them in.
+void tst_serialSocket::completeReplyEndsTheExchangeAtOnce()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, endsAtOnce);
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->toolPort(), 1200, kData8, kStop1, kNoParity));
+    QByteArray seen;
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        seen += farEnd->readAll();
+        if (seen.size() < request.size())
+            return;
+        farEnd->write(reply);
+        QTimer::singleShot(150, farEnd, [&] { farEnd->write(hex("ffff")); });
+    });
+    const UdpRspPacket got = link.sendAndRecv(request, kPolls, 0);
+    farEnd->disconnect(this);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), (endsAtOnce ? reply : reply + hex("ffff")).toHex());
+}
+
+// After a reply the next request waits 3.5 characters (32 ms at 1200 baud) of quiet line.
+void tst_serialSocket::lineStaysQuietBetweenFrames()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->toolPort(), 1200, kData8, kStop1, kNoParity));
+    const QByteArray reply = hex("01030200017984");
+    QElapsedTimer sinceReply;
+    QList<qint64> quietBefore;
+    QByteArray seen;
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        seen += farEnd->readAll();
+        if (seen.size() < 8)
+            return;
+        seen.clear();
+        quietBefore << (sinceReply.isValid() ? sinceReply.elapsed() : -1);
+        // Answered once the request's own sending time (66 ms) has passed, so that the reply
+        // ends the exchange at once and only the gap can keep the next request back.
+        QTimer::singleShot(100, farEnd, [&] {
+            farEnd->write(reply);
+            sinceReply.start();
+        });
+    });
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(link.sendAndRecv(hex("010300000001840a"), kPolls, 0).data.toHex(), reply.toHex());
+    farEnd->disconnect(this);
+    QCOMPARE(quietBefore.size(), 3);
+    QCOMPARE(quietBefore.at(0), qint64(-1));
+    for (int i = 1; i < 3; ++i)
+        QVERIFY2(quietBefore.at(i) >= 32, qPrintable(QString::number(quietBefore.at(i))));
+}
+
+// The first-byte poll count comes from the settings file as it stands; the largest int must
+// neither overflow nor be taken for "no wait at all".
+void tst_serialSocket::pollCountFromTheSettingsIsBounded()
+{
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->toolPort(), kBaud, kData8, kStop1, kNoParity));
+    const QByteArray reply = hex("01030200017984");
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        farEnd->readAll();
+        QTimer::singleShot(30, farEnd, [&] { farEnd->write(reply); });
+    });
+    const UdpRspPacket got = link.sendAndRecv(hex("010300000001840a"), std::numeric_limits<int>::max(), 0);
+    farEnd->disconnect(this);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), reply.toHex());
 }
 
 QTEST_GUILESS_MAIN(tst_serialSocket)

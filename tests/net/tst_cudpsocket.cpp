@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
@@ -83,6 +84,8 @@ private slots:
     void broadcastCollectWithoutReplies();
     void nestedWaitsAreRefusedWithoutHarm();
     void nestedCollectionKeepsTheRunningOnesReplies();
+    void datagramsPendingBeforeARequestAreDropped_data();
+    void datagramsPendingBeforeARequestAreDropped();
 
 private:
     CUdpSocket* socket = nullptr;
@@ -314,6 +317,40 @@ void tst_CUdpSocket::nestedCollectionKeepsTheRunningOnesReplies()
     QCOMPARE(got.at(1).data, QByteArray("two"));
     QCOMPARE(socket->deviceSerchRspList.size(), 2);
     QCOMPARE(peer->seen.size(), 1);
+}
+
+void tst_CUdpSocket::datagramsPendingBeforeARequestAreDropped_data()
+{
+    QTest::addColumn<bool>("collect");
+    QTest::newRow("sendAndWait") << false;
+    QTest::newRow("broadcastCollect") << true;
+}
+
+void tst_CUdpSocket::datagramsPendingBeforeARequestAreDropped()
+{
+    QFETCH(bool, collect);
+    // A late answer to an earlier request lies unread in the socket when the next request goes out
+    // (no event was processed since it came).
+    peer->answer("late");
+    peer->answer("later");
+    QElapsedTimer clock;
+    clock.start();
+    while (!socket->udpSocket->hasPendingDatagrams() && clock.elapsed() < 5000)
+        QThread::msleep(1);
+    QVERIFY(socket->udpSocket->hasPendingDatagrams());
+
+    peer->onRequest = [this](const QNetworkDatagram& d) {
+        QTimer::singleShot(30, peer, [this, d] { peer->answer("re:" + d.data()); });
+    };
+    if (collect) {
+        const QList<UdpRspPacket> got = socket->broadcastCollect("who", 5000, 200);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().data, QByteArray("re:who"));
+    } else {
+        UdpRspPacket* got = socket->sendAndWait("ask", 2000, kPeer, 1901);
+        QCOMPARE(got->status, 2);
+        QCOMPARE(got->data, QByteArray("re:ask"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CUdpSocket)
