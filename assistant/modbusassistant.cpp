@@ -1,19 +1,655 @@
 #include "modbusassistant.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSerialPort>
+#include <QTextCursor>
 
+#include "common.h"
+#include "logcategories.h"
+#include "modbuscmd.h"
+#include "runtimefiles.h"
+#include "serialportnames.h"
 #include "ui_modbusassistant.h"
+
+namespace {
+
+// Writes leave in pieces of this size, each drained before the next, so the TX count and the
+// stop button follow a long block piece by piece.
+constexpr int kWritePiece = 120;
+// A reception gathers a burst until the line has been quiet this long.
+constexpr int kBurstQuietMs = 15;
+// A line that never goes quiet still shows what came, in entries of at most this length in time.
+constexpr int kBurstLongestMs = 500;
+
+const QColor kHeaderColour(160, 160, 164);
+const QColor kSentColour(0, 0, 255);
+const QColor kReceivedColour(0, 128, 0);
+
+enum FunctionRow {
+    RowReadCoils,
+    RowReadDiscrete,
+    RowReadHolding,
+    RowReadInput,
+    RowWriteCoil,
+    RowWriteRegister,
+    RowWriteCoils,
+    RowWriteRegisters,
+};
+
+QString connectedIcon()
+{
+    return runtimeFilePath(QStringLiteral("rec/pictural/conn.png"));
+}
+
+QString disconnectedIcon()
+{
+    return runtimeFilePath(QStringLiteral("rec/pictural/disconn.png"));
+}
+
+} // namespace
+
+quint16 modbusAssistant::nextTransactionId = 0;
 
 modbusAssistant::modbusAssistant(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::modbusAssistant)
-    , serialPort(new QSerialPort())
 {
     ui->setupUi(this);
+    serialPort = new QSerialPort();
+    initWidgets();
+    initConnections();
 }
 
 modbusAssistant::~modbusAssistant()
 {
+    // A send loop still on the stack sees the window gone and returns without touching it.
+    sending = false;
     delete serialPort;
     delete ui;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pure helpers
+
+bool modbusAssistant::parseNumber(QString& text, int* value)
+{
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    if (text.size() >= 3 && text.left(2).toUpper() == QLatin1String("0X")) {
+        text.remove(0, 2);
+        *value = text.toInt(&ok, 16);
+    } else {
+        *value = text.toInt(&ok, 10);
+    }
+    return ok;
+}
+
+bool modbusAssistant::isValidHexText(const QString& text, int* badIndex)
+{
+    const QByteArray latin = text.toLatin1();
+    for (int i = 0; i < latin.size(); ++i) {
+        const char c = latin.at(i);
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex && c != ' ') {
+            if (badIndex)
+                *badIndex = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray modbusAssistant::hexTextToBytes(const QString& text)
+{
+    QByteArray bytes;
+    const QStringList pieces = text.split(QLatin1Char(' '));
+    for (const QString& piece : pieces) {
+        for (int i = 0; i < piece.size(); i += 2) {
+            bool ok = false;
+            const uint byte = piece.mid(i, 2).toUInt(&ok, 16);
+            bytes.append(char(ok ? byte & 0xFF : 0));
+        }
+    }
+    return bytes;
+}
+
+QString modbusAssistant::bytesToHex(const QByteArray& data, const QString& separator)
+{
+    QStringList pairs;
+    pairs.reserve(data.size());
+    for (char c : data)
+        pairs << QStringLiteral("%1").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
+    return pairs.join(separator);
+}
+
+QString modbusAssistant::bytesToText(const QByteArray& data)
+{
+    const int end = data.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? data : data.left(end));
+}
+
+QByteArray modbusAssistant::tcpFrame(const QByteArray& rtuFrame, quint16 transactionId)
+{
+    const QByteArray unitAndPdu = rtuFrame.left(qMax(0, rtuFrame.size() - 2));
+    QByteArray adu = ModbusCmd::u16ToBytes(transactionId);
+    adu += ModbusCmd::u16ToBytes(0);
+    adu += ModbusCmd::u16ToBytes(quint16(unitAndPdu.size()));
+    adu += unitAndPdu;
+    return adu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void modbusAssistant::initWidgets()
+{
+    SerialPortNames::preparePortField(ui->cb_portnum);
+    refreshPortList();
+
+    for (int baud : {1200, 2400, 4800, 9600, 14400, 19200, 38400, 43000, 57600, 76800, 115200, 128000, 230400,
+                     256000, 460800, 921600, 1000000, 2000000})
+        ui->cb_portbaudrate->addItem(QString::number(baud), baud);
+    ui->cb_portparity->addItem(QStringLiteral("NONE"), int(QSerialPort::NoParity));
+    ui->cb_portparity->addItem(QStringLiteral("ODD"), int(QSerialPort::OddParity));
+    ui->cb_portparity->addItem(QStringLiteral("EVEN"), int(QSerialPort::EvenParity));
+    ui->cb_portparity->addItem(QStringLiteral("SPACE"), int(QSerialPort::SpaceParity));
+    ui->cb_portparity->addItem(QStringLiteral("MARK"), int(QSerialPort::MarkParity));
+    for (int bits : {8, 7, 6, 5})
+        ui->cb_portdatabit->addItem(QString::number(bits), bits);
+    ui->cb_portstopbit->addItem(QStringLiteral("1"), int(QSerialPort::OneStop));
+    ui->cb_portstopbit->addItem(QStringLiteral("1.5"), int(QSerialPort::OneAndHalfStop));
+    ui->cb_portstopbit->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));
+
+    ui->btn_portopen->setIconSize(QSize(30, 30));
+    ui->btn_portopen->setIcon(QIcon(disconnectedIcon()));
+    ui->checkBox_rcvHex->setChecked(true);
+    ui->chec_logdisplay->setChecked(true);
+    ui->checkBox_sendHex->setChecked(true);
+    ui->radiobtn_rtu->setChecked(true);
+    ui->spinBox_period->setSuffix(tr("ms"));
+
+    ui->cb_funccode->addItems({tr("01H:读线圈/读DO"), tr("02H:读离散输入/读DI"), tr("03H:读保持寄存器/读AO"),
+                               tr("04H:读输入寄存器/读AI"), tr("05H:写单个线圈/控制单个DO"),
+                               tr("06H:写单个寄存器/控制AO"), tr("0FH:写多个线圈/控制多个DO"),
+                               tr("10H:写多个寄存器/控制AO")});
+    ui->cb_funccode->view()->setMinimumWidth(180);
+    ui->splitter_2->setStretchFactor(0, 8);
+    ui->splitter_2->setStretchFactor(1, 2);
+    ui->spinBox_period->setMinimum(1);
+    ui->spinBox_period->setMaximum(65535);
+    ui->spinBox_period->setValue(1000);
+
+    ui->lineEdit_slaveaddr->setText(QStringLiteral("0x01"));
+    ui->lineEdit_regaddr->setText(QStringLiteral("0x0000"));
+    ui->lineEdit_regnum_r->setText(QStringLiteral("1"));
+    ui->lineEdit_regvalues->setText(QStringLiteral("1"));
+    ui->radioButton_coilon->setChecked(true);
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->label_15->setWordWrap(true);
+    ui->label_23->setWordWrap(true);
+    ui->label_24->setWordWrap(true);
+    ui->textEdit_recv->setContextMenuPolicy(Qt::NoContextMenu);
+    ui->chec_autoline->hide();
+    ui->chec_logdisplay->hide();
+    on_btn_mbrefresh_clicked();
+}
+
+void modbusAssistant::initConnections()
+{
+    connect(ui->cb_portnum, &EComboBox::clicked, this, &modbusAssistant::refreshPortList);
+    connect(serialPort, &QSerialPort::readyRead, this, &modbusAssistant::readSerialData);
+    for (QLineEdit* edit : {ui->lineEdit_slaveaddr, ui->lineEdit_regaddr, ui->lineEdit_regnum_r, ui->lineEdit_regvalues})
+        connect(edit, &QLineEdit::editingFinished, this, &modbusAssistant::on_btn_mbrefresh_clicked);
+    connect(ui->radioButton_coilon, &QRadioButton::clicked, this, &modbusAssistant::on_btn_mbrefresh_clicked);
+    connect(ui->radioButton_coiloff, &QRadioButton::clicked, this, &modbusAssistant::on_btn_mbrefresh_clicked);
+    // After the by-name connection: the page and labels switch first, then the frame follows.
+    connect(ui->cb_funccode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &modbusAssistant::on_btn_mbrefresh_clicked);
+}
+
+void modbusAssistant::refreshPortList()
+{
+    ui->cb_portnum->clear();
+    int longest = 0;
+    for (const QSerialPortInfo& port : SerialPortNames::listedPorts()) {
+        const QString text = port.portName() + QLatin1Char(':') + port.description();
+        ui->cb_portnum->addItem(text, port.portName());
+        longest = qMax(longest, text.size());
+    }
+    const int width = int(longest * 9 * 0.75);
+    ui->cb_portnum->view()->setFixedWidth(qMax(width, ui->cb_portnum->width()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Request builder
+
+void modbusAssistant::on_cb_funccode_currentIndexChanged(int index)
+{
+    switch (index) {
+    case RowReadCoils:
+        ui->label_regnums->setText(tr("读线圈数量"));
+        break;
+    case RowReadDiscrete:
+        ui->label_regnums->setText(tr("离散量数目"));
+        break;
+    case RowReadHolding:
+    case RowReadInput:
+        ui->label_regnums->setText(tr("寄存器数量"));
+        break;
+    case RowWriteRegister:
+        ui->label_regnums->setText(tr("寄存器数据"));
+        break;
+    case RowWriteCoils:
+        ui->label_regvalues->setText(tr("线圈状态值"));
+        ui->label_24->setText(tr("注：多个线圈的状态值用空格符分隔，例如 1 0 1 0 1 0 1 1 "));
+        break;
+    case RowWriteRegisters:
+        ui->label_regvalues->setText(tr("寄存器数据"));
+        ui->label_24->setText(tr("注：多个寄存器用空格符号分割，例如 99 512 0x4123 0x4321"));
+        break;
+    default:
+        break;
+    }
+    if (index == RowWriteCoil)
+        ui->stackedWidget->setCurrentIndex(1);
+    else if (index == RowWriteCoils || index == RowWriteRegisters)
+        ui->stackedWidget->setCurrentIndex(2);
+    else
+        ui->stackedWidget->setCurrentIndex(0);
+}
+
+void modbusAssistant::information(const QString& text)
+{
+    QMessageBox::information(this, tr("提示"), text, QMessageBox::Ok);
+}
+
+QByteArray modbusAssistant::buildRequest()
+{
+    int slave = 0;
+    QString text = ui->lineEdit_slaveaddr->text();
+    if (!parseNumber(text, &slave)) {
+        information(tr("从站地址错误"));
+        return {};
+    }
+    int start = 0;
+    text = ui->lineEdit_regaddr->text();
+    if (!parseNumber(text, &start)) {
+        information(tr("寄存器地址错误"));
+        return {};
+    }
+    const int row = ui->cb_funccode->currentIndex();
+    int number = 0;
+    if (row <= RowReadInput || row == RowWriteRegister) {
+        text = ui->lineEdit_regnum_r->text();
+        if (!parseNumber(text, &number)) {
+            information(ui->label_regnums->text() + tr("格式错误"));
+            return {};
+        }
+    }
+
+    QList<quint16> values;
+    if (row == RowWriteCoils || row == RowWriteRegisters) {
+        const QString list =
+            ui->lineEdit_regvalues->text().trimmed().replace(QRegularExpression(QStringLiteral("[\\s]+")), QStringLiteral(" "));
+        const QString error = row == RowWriteCoils ? tr("线圈数据错误") : tr("寄存器数据错误");
+        for (QString entry : list.split(QLatin1Char(' '))) {
+            int value = 0;
+            if (!parseNumber(entry, &value)) {
+                information(error);
+                return {};
+            }
+            values << (row == RowWriteCoils ? quint16(value != 0) : quint16(value));
+        }
+    }
+
+    const quint8 unit = quint8(slave);
+    const quint16 address = quint16(start);
+    ModbusCmdPacket packet;
+    switch (row) {
+    case RowReadCoils:
+        packet = ModbusCmd::buildReadCmd(unit, MODBUS_COILS, address, quint16(number));
+        break;
+    case RowReadDiscrete:
+        packet = ModbusCmd::buildReadCmd(unit, MODBUS_DISCRETE_INPUTS, address, quint16(number));
+        break;
+    case RowReadHolding:
+        packet = ModbusCmd::buildReadCmd(unit, MODBUS_HOLDING_REGISTERS, address, quint16(number));
+        break;
+    case RowReadInput:
+        packet = ModbusCmd::buildReadCmd(unit, MODBUS_INPUT_REGISTERS, address, quint16(number));
+        break;
+    case RowWriteCoil:
+        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_COILS, address, {quint16(ui->radioButton_coilon->isChecked())});
+        break;
+    case RowWriteRegister:
+        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, {quint16(number)});
+        break;
+    case RowWriteCoils:
+        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_COILS, address, values);
+        break;
+    case RowWriteRegisters:
+        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, values);
+        break;
+    default:
+        break;
+    }
+    // The builder makes no frame for a write list no request can carry (over 123 registers or
+    // 1968 coils): say so instead of showing an empty or cut frame.
+    if (packet.frame.isEmpty())
+        information(row == RowWriteCoils ? tr("线圈数据错误") : tr("寄存器数据错误"));
+    return packet.frame;
+}
+
+void modbusAssistant::on_btn_mbrefresh_clicked()
+{
+    QByteArray frame = buildRequest();
+    if (frame.isEmpty())
+        return;
+    if (!ui->radiobtn_rtu->isChecked())
+        frame = tcpFrame(frame, nextTransactionId++);
+    ui->textEdit_modbuspdu->setPlainText(bytesToHex(frame, QStringLiteral(" ")));
+}
+
+void modbusAssistant::on_radiobtn_tcp_clicked()
+{
+    on_btn_mbrefresh_clicked();
+}
+
+void modbusAssistant::on_radiobtn_rtu_clicked()
+{
+    on_btn_mbrefresh_clicked();
+}
+
+void modbusAssistant::on_btn_mbclear_clicked()
+{
+    ui->textEdit_modbuspdu->clear();
+}
+
+void modbusAssistant::on_btn_mbcopy_clicked()
+{
+    const QString frame = ui->textEdit_modbuspdu->toPlainText();
+    if (frame.isEmpty()) {
+        information(tr("没有生成报文"));
+        return;
+    }
+    QApplication::clipboard()->setText(frame, QClipboard::Clipboard);
+    information(tr("复制成功!"));
+}
+
+void modbusAssistant::on_btn_mbsend_clicked()
+{
+    const QString frame = ui->textEdit_modbuspdu->toPlainText();
+    if (frame.isEmpty()) {
+        information(tr("没有生成报文"));
+        return;
+    }
+    ui->textEdit_send->clear();
+    ui->checkBox_sendHex->setChecked(true);
+    ui->checkBox_4->setChecked(false);
+    // The send text is hex now, whatever form it was in before.
+    sendTextIsHex = true;
+    ui->textEdit_send->setPlainText(frame);
+    on_pushButton_2_clicked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Serial terminal
+
+void modbusAssistant::on_btn_portopen_clicked()
+{
+    QComboBox* const settings[] = {ui->cb_portnum, ui->cb_portparity, ui->cb_portdatabit, ui->cb_portbaudrate,
+                                   ui->cb_portstopbit};
+    if (serialPort->isOpen()) {
+        // A send into a closed port would go on unseen: it ends with the port.
+        endSending();
+        serialPort->close();
+        for (QComboBox* box : settings)
+            box->setEnabled(true);
+        ui->btn_portopen->setText(tr("打开"));
+        ui->btn_portopen->setIcon(QIcon(disconnectedIcon()));
+        return;
+    }
+    serialPort->setPortName(SerialPortNames::chosenPort(ui->cb_portnum));
+    serialPort->setBaudRate(ui->cb_portbaudrate->currentData().toInt(), QSerialPort::AllDirections);
+    serialPort->setParity(QSerialPort::Parity(ui->cb_portparity->currentData().toInt()));
+    serialPort->setDataBits(QSerialPort::DataBits(ui->cb_portdatabit->currentData().toInt()));
+    serialPort->setStopBits(QSerialPort::StopBits(ui->cb_portstopbit->currentData().toInt()));
+    if (!serialPort->open(QIODevice::ReadWrite)) {
+        qCDebug(lcAssistant) << "[modbusAssistant] open" << serialPort->portName() << "failed:" << serialPort->errorString();
+        information(tr("串口不存在或者被其他应用程序占用！"));
+        return;
+    }
+    for (QComboBox* box : settings)
+        box->setEnabled(false);
+    ui->btn_portopen->setText(tr("关闭"));
+    ui->btn_portopen->setIcon(QIcon(connectedIcon()));
+}
+
+void modbusAssistant::endSending()
+{
+    if (!sending)
+        return;
+    sending = false;
+    ui->groupBox_3->setEnabled(true);
+    ui->pushButton_2->setText(tr("发送"));
+}
+
+void modbusAssistant::on_pushButton_2_clicked()
+{
+    if (!serialPort->isOpen()) {
+        information(tr("发送失败，串口未打开"));
+        return;
+    }
+    if (sending) {
+        endSending();
+        return;
+    }
+    sending = true;
+    ui->groupBox_3->setEnabled(false);
+    ui->pushButton_2->setText(tr("停止发送"));
+
+    const QString text = ui->textEdit_send->toPlainText();
+    const QByteArray bytes = ui->checkBox_sendHex->isChecked() ? hexTextToBytes(text) : text.toLatin1();
+
+    if (!ui->checkBox_4->isChecked()) {
+        QPointer<modbusAssistant> self(this);
+        writeSerialData(bytes);
+        if (self)
+            endSending();
+        return;
+    }
+
+    // Cyclic: one block per period, counted from the start of one block to the start of the
+    // next. Stopped by the send button, by closing the port or by closing the window.
+    QPointer<modbusAssistant> self(this);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextStartMs = 0;
+    while (self && sending) {
+        writeSerialData(bytes);
+        if (!self || !sending)
+            break;
+        nextStartMs += ui->spinBox_period->value();
+        const qint64 now = clock.elapsed();
+        if (nextStartMs < now)
+            nextStartMs = now; // fell behind (a slow line): no burst to catch up
+        const int waitMs = int(nextStartMs - now);
+        if (waitMs > 0)
+            Common::processEventsFor(waitMs, [&self, this] { return !self || !sending; });
+    }
+}
+
+void modbusAssistant::writeSerialData(const QByteArray& data)
+{
+    QPointer<modbusAssistant> self(this);
+    const int pieces = (data.size() + kWritePiece - 1) / kWritePiece;
+    for (int k = 0; k < pieces; ++k) {
+        const QByteArray piece = data.mid(k * kWritePiece, kWritePiece);
+        serialPort->write(piece);
+        addTxCount(piece.size());
+        // A stop ends the wait too: a peer that never reads would otherwise hold it for ever.
+        while (serialPort->bytesToWrite() != 0 && sending) {
+            Common::processEventsFor(1, [&self, this] { return !self || !sending || serialPort->bytesToWrite() == 0; });
+            if (!self)
+                return;
+        }
+        if (!sending)
+            return;
+    }
+    if (sending && ui->chec_logdisplay->isChecked()) {
+        const QString text = ui->checkBox_sendHex->isChecked() ? bytesToHex(data, QStringLiteral(" ")) : bytesToText(data);
+        showData(text, false);
+    }
+}
+
+void modbusAssistant::readSerialData()
+{
+    if (ui->chec_norecvdisp->isChecked()) {
+        addRxCount(serialPort->readAll().size());
+        return;
+    }
+    if (receiving)
+        return;
+    receiving = true;
+    QPointer<modbusAssistant> self(this);
+
+    QByteArray data = serialPort->readAll();
+    const bool gather = ui->chec_logdisplay->isChecked() || ui->chec_autoline->isChecked();
+    if (gather) {
+        QElapsedTimer burst;
+        burst.start();
+        for (;;) {
+            Common::processEventsFor(kBurstQuietMs);
+            if (!self)
+                return;
+            if (!serialPort->isOpen() || serialPort->bytesAvailable() == 0 || burst.elapsed() >= kBurstLongestMs)
+                break;
+            data += serialPort->readAll();
+        }
+    }
+    addRxCount(data.size());
+    QString text;
+    if (ui->checkBox_rcvHex->isChecked())
+        text = bytesToHex(data, gather ? QStringLiteral(" ") : QString());
+    else
+        text = bytesToText(data);
+    showData(text, true);
+    receiving = false;
+    // Bytes that came while the burst was shown wait for a notification of their own.
+    if (serialPort->isOpen() && serialPort->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &modbusAssistant::readSerialData, Qt::QueuedConnection);
+}
+
+void modbusAssistant::showData(const QString& text, bool received)
+{
+    const bool log = ui->chec_logdisplay->isChecked();
+    if (!received && !log)
+        return;
+    QTextEdit* view = ui->textEdit_recv;
+    if (log) {
+        const bool hex = received ? ui->checkBox_rcvHex->isChecked() : ui->checkBox_sendHex->isChecked();
+        const QString header = QStringLiteral("[%1]# ").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
+                               + (received ? QStringLiteral("RX ") : QStringLiteral("TX "))
+                               + (hex ? QStringLiteral("HEX") : QStringLiteral("ASCII"));
+        view->setTextColor(kHeaderColour);
+        view->append(header);
+    }
+    if (!log && !ui->chec_autoline->isChecked()) {
+        view->setTextColor(Qt::black);
+        view->insertPlainText(text);
+        return;
+    }
+    view->setTextColor(!log ? QColor(Qt::black) : received ? kReceivedColour : kSentColour);
+    view->append(text);
+}
+
+void modbusAssistant::addTxCount(int n)
+{
+    ui->label_16->setText(QString::number(ui->label_16->text().toULongLong() + quint64(n)));
+}
+
+void modbusAssistant::addRxCount(int n)
+{
+    ui->label_17->setText(QString::number(ui->label_17->text().toULongLong() + quint64(n)));
+}
+
+void modbusAssistant::on_pushButton_clicked()
+{
+    ui->label_16->setText(QStringLiteral("0"));
+    ui->label_17->setText(QStringLiteral("0"));
+}
+
+void modbusAssistant::on_pushButton_5_clicked()
+{
+    ui->textEdit_recv->clear();
+}
+
+void modbusAssistant::on_pushButton_3_clicked()
+{
+    ui->textEdit_send->clear();
+}
+
+void modbusAssistant::on_textEdit_send_textChanged()
+{
+    if (!ui->checkBox_sendHex->isChecked())
+        return;
+    const QString text = ui->textEdit_send->toPlainText();
+    int bad = 0;
+    if (isValidHexText(text, &bad)) // also sends the one change below through here: it is valid then
+        return;
+    ui->textEdit_send->setPlainText(text.left(bad));
+    ui->textEdit_send->moveCursor(QTextCursor::End);
+}
+
+void modbusAssistant::on_checkBox_sendHex_clicked()
+{
+    if (sendTextIsHex)
+        return;
+    const QString text = ui->textEdit_send->toPlainText();
+    sendTextIsHex = true;
+    ui->textEdit_send->setPlainText(bytesToHex(text.toLatin1(), QStringLiteral(" ")));
+}
+
+void modbusAssistant::on_checkBox_sendascii_clicked()
+{
+    if (!sendTextIsHex)
+        return;
+    const QByteArray bytes = hexTextToBytes(ui->textEdit_send->toPlainText());
+    sendTextIsHex = false;
+    ui->textEdit_send->setPlainText(bytesToText(bytes));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void modbusAssistant::mousePressEvent(QMouseEvent* event)
+{
+    // A line edit being edited loses the focus and regenerates the frame.
+    setFocus(Qt::OtherFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void modbusAssistant::closeEvent(QCloseEvent* event)
+{
+    // A cyclic send never outlives the window: its loop would keep the program's event loop from
+    // ending (exit, language switch).
+    endSending();
+    if (serialPort->isOpen())
+        on_btn_portopen_clicked();
+    event->accept();
+}
+
+void modbusAssistant::showEvent(QShowEvent* event)
+{
+    refreshPortList();
+    QWidget::showEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QWidget>
 
 class QSerialPort;
@@ -8,7 +10,9 @@ namespace Ui {
 class modbusAssistant;
 }
 
-// The Modbus debugging assistant: a serial terminal with its own port.
+// The Modbus debugging assistant: a serial terminal with its own port that sends typed text or
+// hex once or cyclically, logs what goes out and comes in with byte counters, and builds Modbus
+// RTU or TCP-framed requests for the function codes 01 to 06, 0F and 10.
 class modbusAssistant : public QWidget
 {
     Q_OBJECT
@@ -17,7 +21,68 @@ public:
     explicit modbusAssistant(QWidget* parent = nullptr);
     ~modbusAssistant() override;
 
+    // A decimal number, or a hexadecimal one after "0x"/"0X" (the prefix is cut from text).
+    // Empty text fails and leaves value alone; a failed conversion stores 0.
+    static bool parseNumber(QString& text, int* value);
+    // Every character is a hex digit or a blank; otherwise false with the first other one's index.
+    static bool isValidHexText(const QString& text, int* badIndex);
+    // Hex send text to bytes: pieces between single blanks, each read in pairs from its left (a
+    // last single digit is a byte of its own); a pair that is not hex gives 0x00.
+    static QByteArray hexTextToBytes(const QString& text);
+    // Upper-case two-digit hex of every byte joined by separator.
+    static QString bytesToHex(const QByteArray& data, const QString& separator);
+    // The bytes up to the first 0x00, decoded as UTF-8.
+    static QString bytesToText(const QByteArray& data);
+    // A Modbus TCP application data unit from an RTU request: MBAP header (transaction id,
+    // protocol 0, length) in front of the unit id and PDU; the CRC is dropped.
+    static QByteArray tcpFrame(const QByteArray& rtuFrame, quint16 transactionId);
+
+public slots:
+    void refreshPortList();
+    // Generates the request of the entered fields and shows it as hex.
+    void on_btn_mbrefresh_clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void on_cb_funccode_currentIndexChanged(int index);
+    void on_radiobtn_tcp_clicked();
+    void on_radiobtn_rtu_clicked();
+    void on_btn_mbclear_clicked();
+    void on_btn_mbcopy_clicked();
+    void on_btn_mbsend_clicked();
+    void on_btn_portopen_clicked();
+    void on_pushButton_2_clicked();
+    void on_textEdit_send_textChanged();
+    void on_checkBox_sendHex_clicked();
+    void on_checkBox_sendascii_clicked();
+    void on_pushButton_clicked();
+    void on_pushButton_5_clicked();
+    void on_pushButton_3_clicked();
+    void readSerialData();
+
 private:
+    void initWidgets();
+    void initConnections();
+    void writeSerialData(const QByteArray& data);
+    void showData(const QString& text, bool received);
+    void addTxCount(int n);
+    void addRxCount(int n);
+    // Ends a running send (single or cyclic) and gives the send controls back.
+    void endSending();
+    // The frame of the entered fields, or an empty array after telling the user what is wrong.
+    QByteArray buildRequest();
+    void information(const QString& text);
+
     Ui::modbusAssistant* ui;
     QSerialPort* serialPort;
+    bool sending = false;
+    bool sendTextIsHex = true;
+    bool receiving = false; // a reception is gathering a burst
+
+    // MBAP transaction identifier of the next TCP frame, for the whole process.
+    static quint16 nextTransactionId;
 };

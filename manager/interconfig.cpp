@@ -1,10 +1,10 @@
 #include "interconfig.h"
 
-#include <QSerialPortInfo>
 #include <QShowEvent>
 
 #include "appresources.h"
 #include "inputhelper.h"
+#include "serialportnames.h"
 #include "serialsocket.h"
 #include "settingsstore.h"
 #include "ui_interconfig.h"
@@ -19,22 +19,6 @@ const QString kDefaultTargetIp = QStringLiteral("192.168.3.7");
 
 constexpr quint32 kFirstAddress = 1;
 constexpr quint32 kLastAddress = 255;
-
-// Windows names its ports COM1, COM2, ...; elsewhere every system port is listed (ttyS, ttyUSB,
-// ttyACM...) and the field also takes a typed device path, since ptys are never listed.
-#ifdef Q_OS_WIN
-constexpr bool kPortFieldEditable = false;
-bool listedPort(const QString& name)
-{
-    return name.startsWith(QLatin1Char('C'));
-}
-#else
-constexpr bool kPortFieldEditable = true;
-bool listedPort(const QString&)
-{
-    return true;
-}
-#endif
 
 // A Modbus address text read as an unsigned decimal number (0 when it is none), clamped into the
 // scan range: an unchecked end above 255 would wrap in the 8-bit address, one near 2^32 never end.
@@ -99,7 +83,7 @@ void interConfig::fillLists()
     ui->spinBox->setRange(1, 255);
     ui->spinBox_2->setRange(50, 65535);
     InputHelper::setLineEditType(ui->lineEdit, 4, -1);
-    ui->comboBox_2->setEditable(kPortFieldEditable);
+    SerialPortNames::preparePortField(ui->comboBox_2);
     refreshPortList();
     setFixedSize(569, 254);
 }
@@ -107,11 +91,8 @@ void interConfig::fillLists()
 void interConfig::refreshPortList()
 {
     ui->comboBox_2->clear();
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& port : ports) {
-        if (listedPort(port.portName()))
-            ui->comboBox_2->addItem(port.portName(), port.portName());
-    }
+    for (const QString& name : SerialPortNames::listedNames())
+        ui->comboBox_2->addItem(name, name);
 }
 
 void interConfig::makeConnections()
@@ -164,7 +145,7 @@ void interConfig::loadSettings()
     const int portIndex = ui->comboBox_2->findData(portName);
     if (portIndex >= 0)
         ui->comboBox_2->setCurrentIndex(portIndex);
-    else if (kPortFieldEditable && !portName.isEmpty())
+    else if (SerialPortNames::acceptsTypedPath() && !portName.isEmpty())
         ui->comboBox_2->setEditText(portName);
 
     selectByData(ui->comboBox_4, readJsonValue(keyBaudrate, 9600).toInt());
@@ -199,10 +180,7 @@ void interConfig::loadSettings()
 void interConfig::storeSettings()
 {
     // A typed device path counts even when no port is listed; a fixed list without items stores "".
-    const QString portName = kPortFieldEditable || ui->comboBox_2->count() > 0
-                                 ? ui->comboBox_2->currentText().trimmed()
-                                 : QString();
-    writeJsonValue(keyPortName, portName);
+    writeJsonValue(keyPortName, SerialPortNames::chosenPort(ui->comboBox_2));
     writeJsonValue(keyBaudrate, ui->comboBox_4->currentData().toInt());
     writeJsonValue(keyDatabits, ui->comboBox_5->currentData().toInt());
     writeJsonValue(keyStopbits, ui->comboBox_6->currentData().toInt());

@@ -946,6 +946,262 @@
         <source>Form</source>
         <translation>Form</translation>
     </message>
+    <message>
+        <source>串口设置</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>接收设置</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <source>HEX</source>
+        <translation>HEX</translation>
+    </message>
+    <message>
+        <source>按日志模式显示</source>
+        <translation>Log view</translation>
+    </message>
+    <message>
+        <source>接受区自动换行</source>
+        <translation>Wrap lines</translation>
+    </message>
+    <message>
+        <source>接收数据不显示</source>
+        <translation>Count only</translation>
+    </message>
+    <message>
+        <source>发送设置</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>数据日志</source>
+        <translation>Data log</translation>
+    </message>
+    <message>
+        <source>清空接收区</source>
+        <translation>Clear received</translation>
+    </message>
+    <message>
+        <source>协议类型</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Modbus-RTU</source>
+        <translation>Modbus-RTU</translation>
+    </message>
+    <message>
+        <source>Modbus-TCP</source>
+        <translation>Modbus-TCP</translation>
+    </message>
+    <message>
+        <source>从站地址</source>
+        <translation>Slave address</translation>
+    </message>
+    <message>
+        <source>功能码</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>寄存器地址</source>
+        <translation>Register address</translation>
+    </message>
+    <message>
+        <source>读线圈数量</source>
+        <translation>Coil count</translation>
+    </message>
+    <message>
+        <source>注：地址与数量可以为十进制或0x开头的十六进制数</source>
+        <translation>Note: addresses and counts are decimal, or hexadecimal after 0x</translation>
+    </message>
+    <message>
+        <source>线圈状态值</source>
+        <translation>Coil state</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>注：多个线圈的状态值用空格符分隔，例如 1 0 1 0 1 0 1 1 </source>
+        <translation>Note: separate coil states with blanks, e.g. 1 0 1 0 1 0 1 1 </translation>
+    </message>
+    <message>
+        <source>生成报文</source>
+        <translation>Generated frame</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>自定义数据发送</source>
+        <translation>Send data</translation>
+    </message>
+    <message>
+        <source>清空发送区</source>
+        <translation>Clear send area</translation>
+    </message>
+    <message>
+        <source>Tx:</source>
+        <translation>Tx:</translation>
+    </message>
+    <message>
+        <source>Rx:</source>
+        <translation>Rx:</translation>
+    </message>
+    <message>
+        <source>复位计数</source>
+        <translation>Reset counts</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>01H:读线圈/读DO</source>
+        <translation>01H: Read coils / DO</translation>
+    </message>
+    <message>
+        <source>02H:读离散输入/读DI</source>
+        <translation>02H: Read discrete inputs / DI</translation>
+    </message>
+    <message>
+        <source>03H:读保持寄存器/读AO</source>
+        <translation>03H: Read holding registers / AO</translation>
+    </message>
+    <message>
+        <source>04H:读输入寄存器/读AI</source>
+        <translation>04H: Read input registers / AI</translation>
+    </message>
+    <message>
+        <source>05H:写单个线圈/控制单个DO</source>
+        <translation>05H: Write single coil / one DO</translation>
+    </message>
+    <message>
+        <source>06H:写单个寄存器/控制AO</source>
+        <translation>06H: Write single register / AO</translation>
+    </message>
+    <message>
+        <source>0FH:写多个线圈/控制多个DO</source>
+        <translation>0FH: Write multiple coils / DOs</translation>
+    </message>
+    <message>
+        <source>10H:写多个寄存器/控制AO</source>
+        <translation>10H: Write multiple registers / AOs</translation>
+    </message>
+    <message>
+        <source>离散量数目</source>
+        <translation>Input count</translation>
+    </message>
+    <message>
+        <source>寄存器数量</source>
+        <translation>Register count</translation>
+    </message>
+    <message>
+        <source>寄存器数据</source>
+        <translation>Register data</translation>
+    </message>
+    <message>
+        <source>注：多个寄存器用空格符号分割，例如 99 512 0x4123 0x4321</source>
+        <translation>Note: separate registers with blanks, e.g. 99 512 0x4123 0x4321</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>从站地址错误</source>
+        <translation>Invalid slave address</translation>
+    </message>
+    <message>
+        <source>寄存器地址错误</source>
+        <translation>Invalid register address</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>: invalid number</translation>
+    </message>
+    <message>
+        <source>线圈数据错误</source>
+        <translation>Invalid coil data</translation>
+    </message>
+    <message>
+        <source>寄存器数据错误</source>
+        <translation>Invalid register data</translation>
+    </message>
+    <message>
+        <source>没有生成报文</source>
+        <translation>No frame generated</translation>
+    </message>
+    <message>
+        <source>复制成功!</source>
+        <translation>Copied!</translation>
+    </message>
+    <message>
+        <source>串口不存在或者被其他应用程序占用！</source>
+        <translation>The serial port does not exist or is used by another program!</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>发送失败，串口未打开</source>
+        <translation>Send failed: the serial port is not open</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>searchnewedition</name>

@@ -3,6 +3,7 @@
 // and a scripted peer in this process for exact timings.
 #include "serialsocket.h"
 
+#include "pymodbuspeer.h"
 #include "rtuframe.h"
 #include "simulator.h"
 
@@ -33,37 +34,6 @@ QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
 }
-
-// pymodbus's RTU server on the far end; unit 1 holds registers 0..99 = 1..100 and bits
-// alternating on/off from address 0 (tests/device/rtu_peer.py).
-class PymodbusPeer
-{
-public:
-    bool start(const QString& port)
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start("/usr/bin/python3", {QStringLiteral(NETCFG_SOURCE_DIR "/tests/device/rtu_peer.py"), port});
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray seen; // the word can arrive in pieces
-        while (!(seen += process.readAllStandardOutput()).contains("ready")) {
-            if (clock.elapsed() > 20000 || process.state() == QProcess::NotRunning)
-                return false;
-            process.waitForReadyRead(200);
-        }
-        return true;
-    }
-    ~PymodbusPeer()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess process;
-};
 
 } // namespace
 
