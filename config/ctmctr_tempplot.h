@@ -40,6 +40,8 @@ public:
     // Dropped whole while a pause runs.
     void appendSamples(const QVector<double>& raw, const QVector<int>& units);
     void appendSamples(const QVector<double>& raw);
+    // The same with the time of the sample given, in seconds since the epoch.
+    void appendSamplesAt(double key, const QVector<double>& raw, const QVector<int>& units);
     // Refreshes the value table and the curves' visibility without adding points.
     void updateTable(const QVector<double>& raw, const QVector<bool>& connected);
     // Empties every curve (curves, colours and tables stay).
@@ -85,7 +87,6 @@ private:
     void openSaveDialog();
     void fillColourRow(int row);
     QWidget* makeVisibleBox(int row, bool checked);
-    double toDisplay(double celsius) const;
     void replot();
 
     QCustomPlot* m_plot = nullptr;

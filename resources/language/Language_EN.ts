@@ -50,6 +50,77 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Ch%1</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Ch</translation>
+    </message>
+    <message>
+        <source>温度值(%1)</source>
+        <translation>Temp (%1)</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>关闭坐标轴更新</source>
+        <translation>Stop axis follow</translation>
+    </message>
+    <message>
+        <source>开启坐标轴更新</source>
+        <translation>Follow axes</translation>
+    </message>
+    <message>
+        <source>是否显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>未接入</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>Save Picture</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <source>温度上溢</source>
+        <translation>Over range</translation>
+    </message>
+    <message>
+        <source>温度下溢</source>
+        <translation>Under range</translation>
+    </message>
+    <message>
+        <source>无传感器</source>
+        <translation>No sensor</translation>
+    </message>
+    <message>
+        <source>通道禁用</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>短路状态</source>
+        <translation>Short circuit</translation>
+    </message>
+    <message>
+        <source>芯片故障</source>
+        <translation>Chip fault</translation>
+    </message>
+</context>
+<context>
     <name>QueltInfomation</name>
     <message>
         <source>关于软件</source>
@@ -798,6 +869,46 @@
     <message>
         <source>AO</source>
         <translation>AO</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>*PNP</source>
+        <translation>*PNP</translation>
+    </message>
+    <message>
+        <source>*NPN</source>
+        <translation>*NPN</translation>
+    </message>
+    <message>
+        <source>*NPN/PNP</source>
+        <translation>*NPN/PNP</translation>
+    </message>
+    <message>
+        <source>*±20mA</source>
+        <translation>*±20mA</translation>
+    </message>
+    <message>
+        <source>*0-20mA/4-20mA</source>
+        <translation>*0-20mA/4-20mA</translation>
+    </message>
+    <message>
+        <source>*±10V</source>
+        <translation>*±10V</translation>
+    </message>
+    <message>
+        <source>*0-5V/0-10V</source>
+        <translation>*0-5V/0-10V</translation>
+    </message>
+    <message>
+        <source>*继电器/常开+常闭触点</source>
+        <translation>*relay/NO+NC contacts</translation>
     </message>
 </context>
 <context>
