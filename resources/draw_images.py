@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Draws the program's logo and icons as PNG files (standard library only).
+"""Draws the program's pictures as PNG files (standard library only).
 
 Every picture is a few flat shapes described by signed distance functions in a small design
 grid and rendered with one pixel of anti-aliasing. Run from anywhere; the files are written
-next to this script, under images/images2/.
+next to this script: the logo and the icons compiled into the program under images/images2/,
+the pictures read at run time (IO channel widgets, the assistant's port button) under
+rec/pictural/, each at the size it is drawn at.
 """
 import math
 import os
@@ -89,9 +91,16 @@ class Canvas:
         self.w, self.h, self.scale = width, height, scale
         self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
 
-    def fill(self, shape, colour, alpha=1.0):
-        for j in range(self.h):
-            for i in range(self.w):
+    def fill(self, shape, colour, alpha=1.0, bbox=None):
+        """bbox: (x0, y0, x1, y1) in design units that holds the shape, to skip the rest."""
+        i0, j0, i1, j1 = 0, 0, self.w, self.h
+        if bbox is not None:
+            i0 = max(0, int(bbox[0] * self.scale) - 2)
+            j0 = max(0, int(bbox[1] * self.scale) - 2)
+            i1 = min(self.w, int(bbox[2] * self.scale) + 3)
+            j1 = min(self.h, int(bbox[3] * self.scale) + 3)
+        for j in range(j0, j1):
+            for i in range(i0, i1):
                 d = shape((i + 0.5) / self.scale, (j + 0.5) / self.scale) * self.scale
                 cover = max(0.0, min(1.0, 0.5 - d)) * alpha
                 if cover <= 0.0:
@@ -166,6 +175,103 @@ def draw_logo():
     c.save(os.path.join(HERE, "images/images2/Quelt_LOGO.png"))
 
 
+# --- run-time pictures (rec/pictural/) -------------------------------------------------------
+
+GREEN = (46, 160, 67)
+GREEN_LIGHT = (190, 232, 200)
+GREY = (150, 158, 166)
+GREY_LIGHT = (214, 219, 225)
+RED = (214, 56, 50)
+FACE = (250, 251, 253)
+RIM = (196, 205, 214)
+
+
+def picture(name):
+    return os.path.join(HERE, "rec/pictural", name)
+
+
+def draw_dial():
+    """The analog input's scale, 118 x 118: a 240 degree arc open at the bottom, from the low end
+    at the lower left (150 degrees) clockwise over the top to the high end at the lower right;
+    the widget writes the numbers outside it and the value and caption inside the opening."""
+    c = Canvas(118, 118, 1.0)
+    cx = cy = 59.0
+    c.fill(circle(cx, cy, 47), FACE)
+    c.fill(ring(cx, cy, 47, 1.2), RIM)
+    c.fill(arc(cx, cy, 42.5, 5, 150, 342), LIGHT)
+    c.fill(arc(cx, cy, 42.5, 5, 342, 390), (250, 214, 165))
+    for k in range(21):
+        a = math.radians(150 + 12 * k)
+        major = k % 2 == 0
+        r0 = 34.0 if major else 38.5
+        x0, y0 = cx + r0 * math.cos(a), cy + r0 * math.sin(a)
+        x1, y1 = cx + 45.5 * math.cos(a), cy + 45.5 * math.sin(a)
+        bbox = (min(x0, x1) - 2, min(y0, y1) - 2, max(x0, x1) + 2, max(y0, y1) + 2)
+        c.fill(segment(x0, y0, x1, y1, 2.0 if major else 1.0), DARK, bbox=bbox)
+    c.save(picture("aidatabord-2.png"))
+
+
+def draw_needle():
+    """The analog input's needle, 56 x 56, turning about the centre; at no rotation it points
+    at the low end of the scale (150 degrees, lower left)."""
+    c = Canvas(56, 56, 1.0)
+    cx = cy = 28.0
+    a = math.radians(150)
+    ux, uy = math.cos(a), math.sin(a)
+    px, py = -uy, ux
+    tip = (cx + 26 * ux, cy + 26 * uy)
+    tail = (cx - 7 * ux, cy - 7 * uy)
+    c.fill(polygon([tip, (cx + 2.6 * px, cy + 2.6 * py), (tail[0] + 1.6 * px, tail[1] + 1.6 * py),
+                    (tail[0] - 1.6 * px, tail[1] - 1.6 * py), (cx - 2.6 * px, cy - 2.6 * py)]), RED)
+    c.fill(circle(cx, cy, 5), DARK)
+    c.fill(circle(cx, cy, 2), WHITE)
+    c.save(picture("aipointer.png"))
+
+
+def draw_switch(name, on):
+    """A digital output, 34 x 67: a toggle with its knob up and green when on, down and grey
+    when off."""
+    c = Canvas(34, 67, 1.0)
+    c.fill(box(2, 2, 32, 65, 15), GREEN if on else GREY)
+    c.fill(box(5, 5, 29, 62, 12), (70, 182, 92) if on else (176, 183, 190))
+    knob_y = 19.0 if on else 48.0
+    c.fill(circle(17.5, knob_y + 1.2, 11), (0, 0, 0), alpha=0.18)
+    c.fill(circle(17, knob_y, 11), WHITE)
+    c.fill(ring(17, knob_y, 11, 1), (225, 229, 234))
+    mark_y = 48.0 if on else 19.0
+    if on:
+        c.fill(segment(17, mark_y - 6, 17, mark_y + 6, 2.6), WHITE)
+    else:
+        c.fill(ring(17, mark_y, 5.5, 2.4), (236, 239, 242))
+    c.save(picture(name))
+
+
+def draw_lamp(name, on):
+    """A digital input, 35 x 35: a round lamp, lit green or dark grey."""
+    c = Canvas(35, 35, 1.0)
+    c.fill(circle(17.5, 17.5, 16.5), GREEN_LIGHT if on else GREY_LIGHT)
+    c.fill(circle(17.5, 17.5, 12.5), GREEN if on else GREY)
+    c.fill(circle(13.5, 13.0, 4.0), WHITE, alpha=0.55 if on else 0.35)
+    c.save(picture(name))
+
+
+def draw_port_icon(name, connected):
+    """The assistant's port button, 30 x 30 (drawn on a 24 grid): a plug in its socket when
+    the port is open, pulled apart when it is closed."""
+    c = Canvas(30, 30, 1.25)
+    colour = GREEN if connected else GREY
+    gap = 0.0 if connected else 3.0
+    c.fill(segment(1.5, 12, 6 - gap, 12, 2.4), colour)
+    c.fill(box(6 - gap, 8, 11 - gap, 16, 1.2), colour)
+    c.fill(segment(11 - gap, 10, 14 - gap, 10, 1.6), colour)
+    c.fill(segment(11 - gap, 14, 14 - gap, 14, 1.6), colour)
+    c.fill(box(14.5, 7, 19.5, 17, 1.2), colour)
+    c.fill(segment(19.5, 12, 22.5, 12, 2.4), colour)
+    if not connected:
+        c.fill(segment(9, 19.5, 15, 4.5, 1.8), RED)
+    c.save(picture(name))
+
+
 def main():
     draw_logo()
     icon("openfile.png", [(box(2.5, 4, 10.5, 8, 1), AMBER),
@@ -182,6 +288,14 @@ def main():
                        (polygon([(6, 8.5), (18, 8.5), (16.8, 21), (7.2, 21)]), DARK),
                        (segment(10, 11.5, 10.2, 18, 1.3), WHITE),
                        (segment(14, 11.5, 13.8, 18, 1.3), WHITE)])
+    draw_dial()
+    draw_needle()
+    draw_switch("doon.png", True)
+    draw_switch("doof.png", False)
+    draw_lamp("dion.png", True)
+    draw_lamp("dioff.png", False)
+    draw_port_icon("conn.png", True)
+    draw_port_icon("disconn.png", False)
 
 
 if __name__ == "__main__":

@@ -149,6 +149,10 @@ BLOCK_ONCE_WORDS = ("silent", "wrong_mac", "short", "long")
 VERBOSE = False
 
 
+# Temperature register values that report a state instead of a temperature (as 16-bit words).
+TEMP_STATUS_CODES = {0x7FFF, 0x8000, 0x7FFE, 0x8001, 0x8002, 0x7FFD}
+
+
 def log(*parts):
     if VERBOSE:
         print("modsim:", *parts, file=sys.stderr, flush=True)
@@ -410,7 +414,11 @@ class Board:
             centre, swing = (5000, 3000) if voltage else (12000, 6000)
             value = centre + swing * math.sin(t / 4.0 + ch * 0.7)
             regs.store(INPUT, self.io_start["ai"][1] + ch, [int(value)])
+        given = self.spec.get("io", {}).get("temp", [])
         for ch in range(self.counts["temp"]):
+            # A channel that starts on a status code (no sensor, disabled, ...) keeps it.
+            if ch < len(given) and u16(given[ch]) in TEMP_STATUS_CODES:
+                continue
             value = 250 + 40 * math.sin(t / 10.0 + ch * 1.3)
             regs.store(INPUT, self.io_start["temp"][1] + ch, [int(value)])
         for ch in range(self.counts["di"]):
