@@ -108,17 +108,19 @@ void CtmCtr_AnalogInput::paintEvent(QPaintEvent* event)
         const QString text = valueText(m_type, m_value);
         if (!dialPicture.isNull())
             painter.drawPixmap(QRect(-dialSize / 2, -dialSize / 2, dialSize, dialSize), dialPicture);
-        painter.drawText(QPoint(-3 * text.size(), 20), text);
-        painter.drawText(QPoint(-12, 60), objectName());
+        // Texts are centred on their places and kept inside the widget.
+        const int left = -cx;
+        const int right = width() - cx;
+        CtmCtr::drawCentredText(painter, 0, 20, text, left, right);
+        CtmCtr::drawCentredText(painter, 0, 60, objectName(), left, right);
         const QStringList labels = scaleLabels(m_type, max);
-        painter.drawText(QPoint(bipolar(m_type) ? -60 : -50, 30), labels.at(0));
-        painter.drawText(QPoint(bipolar(m_type) ? -3 : -10, -50), labels.at(1));
-        painter.drawText(QPoint(42, 30), labels.at(2));
+        CtmCtr::drawCentredText(painter, -47, 30, labels.at(0), left, right);
+        CtmCtr::drawCentredText(painter, 0, -50, labels.at(1), left, right);
+        CtmCtr::drawCentredText(painter, 48, 30, labels.at(2), left, right);
     }
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    CtmCtr::drawReadButton(painter, QRect(-27, 169 - cy, btnWidth, btnHeight), pressed, tr("读取"),
-                           QPoint(-12, 183 - cy));
+    CtmCtr::drawReadButton(painter, QRect(-27, 169 - cy, btnWidth, btnHeight), pressed, tr("读取"), 183 - cy);
 
     painter.rotate(needleAngle(m_type, max, m_value, startAngle));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -72,10 +72,9 @@ void CtmCtr_CoilControl::paintEvent(QPaintEvent* event)
     const QPixmap& picture = state ? onPicture : offPicture;
     if (!picture.isNull())
         painter.drawPixmap(QRect(cx - 17, 10, picWidth, picHeight), picture);
-    painter.drawText(QPoint(cx - 12, 95), objectName());
+    CtmCtr::drawCentredText(painter, cx, 95, objectName(), 0, width());
     painter.setRenderHint(QPainter::Antialiasing, true);
-    CtmCtr::drawReadButton(painter, QRect(cx - 22, 105, btnWidth, btnHeight), pressed, tr("读取"),
-                           QPoint(cx - 12, 119));
+    CtmCtr::drawReadButton(painter, QRect(cx - 22, 105, btnWidth, btnHeight), pressed, tr("读取"), 119);
 }
 
 void CtmCtr_CoilControl::mousePressEvent(QMouseEvent* event)

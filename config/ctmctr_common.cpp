@@ -11,16 +11,24 @@ QColor background()
     return QColor(238, 242, 245);
 }
 
-void drawReadButton(QPainter& painter, const QRect& rect, bool pressed, const QString& caption,
-                    const QPoint& captionAt)
+void drawReadButton(QPainter& painter, const QRect& rect, bool pressed, const QString& caption, int baseline)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(pressed ? QColor(135, 206, 250) : QColor(32, 144, 230));
     painter.drawRoundedRect(rect, 3.0, 3.0, Qt::AbsoluteSize);
     painter.setPen(Qt::black);
-    painter.drawText(captionAt, caption);
+    drawCentredText(painter, rect.left() + rect.width() / 2, baseline, caption, rect.left(), rect.left() + rect.width());
     painter.restore();
+}
+
+void drawCentredText(QPainter& painter, int centreX, int baseline, const QString& text, int left, int right)
+{
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    int x = centreX - width / 2;
+    x = qMin(x, right - width);
+    x = qMax(x, left);
+    painter.drawText(QPoint(x, baseline), text);
 }
 
 QPixmap loadPicture(const QString& fileName)

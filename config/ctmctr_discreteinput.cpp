@@ -43,10 +43,9 @@ void CtmCtr_DiscreteInput::paintEvent(QPaintEvent* event)
     const QPixmap& picture = state ? onPicture : offPicture;
     if (!picture.isNull())
         painter.drawPixmap(QRect(cx - 17, 10, lampSize, lampSize), picture);
-    painter.drawText(QPoint(cx - 12, 63), objectName());
+    CtmCtr::drawCentredText(painter, cx, 63, objectName(), 0, width());
     painter.setRenderHint(QPainter::Antialiasing, true);
-    CtmCtr::drawReadButton(painter, QRect(cx - 22, 75, btnWidth, btnHeight), pressed, tr("读取"),
-                           QPoint(cx - 12, 89));
+    CtmCtr::drawReadButton(painter, QRect(cx - 22, 75, btnWidth, btnHeight), pressed, tr("读取"), 89);
 }
 
 void CtmCtr_DiscreteInput::mousePressEvent(QMouseEvent* event)

@@ -52,6 +52,22 @@ void fillValueRow(QTableWidget* table, int row)
         table->setItem(row, 1, new QTableWidgetItem(QString::number(0.0, 'f', 1)));
 }
 
+// The colour cell of a curve: its colour as background, the caption readable on it.
+void paintColourCell(QTableWidgetItem* item, const QColor& colour)
+{
+    item->setBackground(QBrush(colour));
+    item->setForeground(QBrush(colour.lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black)));
+}
+
+// Column 0 grows to show its channel labels whole (the Part's width is a minimum).
+void fitLabelColumn(QTableWidget* table)
+{
+    const int before = table->columnWidth(0);
+    table->resizeColumnToContents(0);
+    if (table->columnWidth(0) < before)
+        table->setColumnWidth(0, before);
+}
+
 void setupTable(QTableWidget* table)
 {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -127,6 +143,7 @@ void CtmCtr_TempPlot::bindUi(QTableWidget* valueTable, QTableWidget* colourTable
         valueTable->setHorizontalHeaderLabels({QObject::tr("通道"), QObject::tr("温度值(%1)").arg(unitText())});
         for (int r = 0; r < m_channelCount && r < valueTable->rowCount(); ++r)
             fillValueRow(valueTable, r);
+        fitLabelColumn(valueTable);
     }
 
     if (colourTable) {
@@ -137,14 +154,17 @@ void CtmCtr_TempPlot::bindUi(QTableWidget* valueTable, QTableWidget* colourTable
         colourTable->setColumnWidth(1, 42);
         colourTable->setColumnWidth(2, 75);
         colourTable->setHorizontalHeaderLabels({QObject::tr("通道"), QObject::tr("颜色"), QObject::tr("显示")});
+        // Rows a little tighter than the style's default, so six channels fit without scrolling.
+        colourTable->verticalHeader()->setDefaultSectionSize(colourTable->fontMetrics().height() + 10);
         for (int r = 0; r < m_channelCount && r < colourTable->rowCount(); ++r) {
             fillColourRow(r);
             if (!colourTable->cellWidget(r, 2))
                 colourTable->setCellWidget(r, 2, makeVisibleBox(r, true));
         }
+        fitLabelColumn(colourTable);
         for (int i = 0; i < graphs.size() && i < m_channelCount; ++i) {
             if (QTableWidgetItem* item = colourTable->item(i, 1)) {
-                item->setBackground(QBrush(graphs.at(i)->pen().color()));
+                paintColourCell(item, graphs.at(i)->pen().color());
                 item->setText(curveLabel(i));
             }
         }
@@ -197,7 +217,7 @@ void CtmCtr_TempPlot::fillColourRow(int row)
         auto* item = new QTableWidgetItem(curveLabel(row));
         item->setTextAlignment(Qt::AlignCenter);
         item->setFlags(Qt::ItemIsEnabled);
-        item->setBackground(QBrush(palette.at(row % palette.size())));
+        paintColourCell(item, palette.at(row % palette.size()));
         colourTable->setItem(row, 1, item);
     }
 }
@@ -232,12 +252,13 @@ void CtmCtr_TempPlot::createGraphs(int n)
                 colourTable->setRowCount(graphs.size());
             for (int r = 0; r < graphs.size(); ++r) {
                 fillColourRow(r);
-                colourTable->item(r, 1)->setBackground(QBrush(graphs.at(r)->pen().color()));
+                paintColourCell(colourTable->item(r, 1), graphs.at(r)->pen().color());
                 if (auto* box = qobject_cast<QCheckBox*>(colourTable->cellWidget(r, 2)))
                     box->setChecked(visibleFlags.at(r));
                 else if (!colourTable->cellWidget(r, 2))
                     colourTable->setCellWidget(r, 2, makeVisibleBox(r, true));
             }
+            fitLabelColumn(colourTable);
         }
         replot();
         return;
@@ -315,6 +336,10 @@ void CtmCtr_TempPlot::appendSamplesAt(double key, const QVector<double>& raw, co
         for (int row = 0; row < n; ++row) {
             if (valueTable->rowCount() <= row)
                 valueTable->setRowCount(row + 1);
+            if (!valueTable->item(row, 0)) {
+                fillValueRow(valueTable, row);
+                fitLabelColumn(valueTable);
+            }
             fillValueRow(valueTable, row);
             const int r = rawToInt(raw.at(row));
             QString status;
@@ -436,7 +461,7 @@ void CtmCtr_TempPlot::setChannelColor(int ch, const QColor& colour)
     graphs.at(ch)->setPen(pen);
     if (colourTable) {
         if (QTableWidgetItem* item = colourTable->item(ch, 1)) {
-            item->setBackground(QBrush(colour));
+            paintColourCell(item, colour);
             item->setText(curveLabel(ch));
             item->setTextAlignment(Qt::AlignCenter);
         }
