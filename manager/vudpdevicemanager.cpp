@@ -497,7 +497,7 @@ void VUdpDeviceManager::addDeviceItem(SocketPellaxioMaster* master)
 {
     if (!master)
         return;
-    searchnewedition::searchFirmEdition();
+    const bool firmwareQueried = searchnewedition::searchFirmEdition();
 
     auto* row = new QTreeWidgetItem;
     row->setText(0, master->moduleModel());
@@ -527,8 +527,8 @@ void VUdpDeviceManager::addDeviceItem(SocketPellaxioMaster* master)
         addUpgradeButton(child, boardNewer);
     }
 
-    searchnewedition::firmDownlod(masterUpgradeCount, QStringLiteral("主机"));
-    searchnewedition::firmDownlod(slaveUpgradeCount, QStringLiteral("从机"));
+    searchnewedition::firmDownlod(masterUpgradeCount, QStringLiteral("主机"), firmwareQueried);
+    searchnewedition::firmDownlod(slaveUpgradeCount, QStringLiteral("从机"), firmwareQueried);
 }
 
 void VUdpDeviceManager::onMasterUpgradeClicked(QTreeWidgetItem* item, QPushButton* button)
@@ -566,15 +566,13 @@ void VUdpDeviceManager::on_cheakNewEdition_clicked()
         return;
     }
     holdPanel();
-    (new httpsPost)->post(httpsPost::serverUrl(), httpsPost::masterFirmwarePrefix());
-    Common::delayMs(100);
-    (new httpsPost)->post(httpsPost::serverUrl(), httpsPost::slaveFirmwarePrefix());
-    Common::delayMs(1000);
+    // Without an answer the stored names are an older query's: nothing is judged from them.
+    const bool reached = searchnewedition::queryFirmware();
 
     const double offeredMaster = offeredVersion(readJsonValue(QStringLiteral("newMasterEdition"), QString()).toString());
     const double offeredSlave = offeredVersion(readJsonValue(QStringLiteral("newSlaveEdition"), QString()).toString());
     QTreeWidget* tree = ui->udpDeviceList;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    for (int i = 0; reached && i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = tree->topLevelItem(i);
         if (hasNewerFirmware(moduleOf(row), offeredMaster)) {
             ++manualMasterUpgradeCount;
@@ -594,8 +592,8 @@ void VUdpDeviceManager::on_cheakNewEdition_clicked()
     // The downloads run only with the switch open; the user's own choice is put back after them.
     const QString userChoice = readJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("CLOSE")).toString();
     writeJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("OPEN"));
-    searchnewedition::firmDownlod(manualMasterUpgradeCount, QStringLiteral("主机"));
-    searchnewedition::firmDownlod(manualSlaveUpgradeCount, QStringLiteral("从机"));
+    searchnewedition::firmDownlod(manualMasterUpgradeCount, QStringLiteral("主机"), reached);
+    searchnewedition::firmDownlod(manualSlaveUpgradeCount, QStringLiteral("从机"), reached);
     writeJsonValue(QStringLiteral("HardAutoCheck"), userChoice);
     releasePanel();
 }

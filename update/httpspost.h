@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
+class QJsonArray;
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // One query of the update server's file search. post() sends a name prefix and returns at once;
 // the reply, handled while the caller waits with events processed, leaves the newest file of the
 // family (name, download address, release note) in m_config.json, where the caller reads it.
-// Nothing is handed back otherwise. Callers make one object per query and keep no pointer: it
-// deletes itself once its reply has been handled.
+// The query also reports what it came to (outcomeKnown), so that a caller never mistakes a
+// failed query for an answer: the stored names may then be those of an older query.
+// Callers make one object per query and keep no pointer: it deletes itself once its reply has
+// been handled.
 class httpsPost : public QObject
 {
     Q_OBJECT
@@ -24,6 +29,12 @@ public:
     void post(const QUrl& url, const QString& name);
     void onReplyFinished();
 
+    // Posts one query per prefix to the server, waiting up to the given milliseconds after each
+    // with events processed, and answers whether every query succeeded within those waits. A wait
+    // ends early once every query sent so far has its outcome. A reply that comes after its wait
+    // counts as a failure here, though it still stores its results when it arrives.
+    static bool postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits);
+
     // The server's base address: NETCFG_UPDATE_URL when set, else the built-in placeholder.
     static QUrl serverUrl();
     // "FW-<model number>-" of the master firmware and of the extension-board firmware.
@@ -34,9 +45,28 @@ public:
     // The two characters in front of ".qbin" (or of the dot of a name ending in "zip") as a
     // number; 0 when there are none or they are not a decimal number.
     static int fileVersion(const QString& name);
+    // A name that can only mean a file inside the save folder: not empty, no folder separator or
+    // drive colon, no control character, not "." or "..". File names come from the server and
+    // end up in paths that are written and started, so nothing else is accepted.
+    static bool isPlainFileName(const QString& name);
+    // The error text of a host name that cannot be resolved, as the network layer writes it.
+    static QString hostNotFoundText(const QString& host);
+    // Names in the reserved domain "invalid" never resolve: nothing is sent for them, not even a
+    // name lookup, and a request fails at once as for an unknown host.
+    static bool isReservedHost(const QUrl& url);
 
     QUrl url;
     QNetworkRequest request;
     QNetworkReply* reply = nullptr;
     QNetworkAccessManager* manager = nullptr;
+
+signals:
+    // Once per query: true for a 2xx reply carrying a file list, false for anything else (no
+    // connection, unknown host, error status, unreadable body).
+    void outcomeKnown(bool succeeded);
+
+private:
+    // Stores the newest plain-named file of the list under its family's keys.
+    void storeNewest(const QJsonArray& files);
+    void finish(bool succeeded);
 };

@@ -41,30 +41,25 @@ void searchnewedition::searchSoftEdition()
     startupTimer->stop();
 }
 
-void searchnewedition::searchFirmEdition()
+bool searchnewedition::queryFirmware()
+{
+    return httpsPost::postAndWait({{httpsPost::masterFirmwarePrefix(), 100}, {httpsPost::slaveFirmwarePrefix(), 1000}});
+}
+
+bool searchnewedition::searchFirmEdition()
 {
     if (jsonText(QStringLiteral("HardAutoCheck")) != kOpen)
-        return;
-    (new httpsPost)->post(httpsPost::serverUrl(), httpsPost::masterFirmwarePrefix());
-    Common::delayMs(100);
-    (new httpsPost)->post(httpsPost::serverUrl(), httpsPost::slaveFirmwarePrefix());
-    Common::delayMs(1000);
+        return false;
+    return queryFirmware();
 }
 
-bool searchnewedition::serverUnreachable()
-{
-    const QString state = jsonText(QStringLiteral("internetState"));
-    return state == QStringLiteral("Host ") + httpsPost::serverUrl().host() + QStringLiteral(" not found")
-           || state == QLatin1String("Host unreachable");
-}
-
-void searchnewedition::firmDownlod(int& needUpCnt, QString upType)
+void searchnewedition::firmDownlod(int& needUpCnt, QString upType, bool serverReached)
 {
     if (jsonText(QStringLiteral("HardAutoCheck")) != kOpen)
         return;
     const bool chinese = chineseMessages();
     logoOutput* log = logoOutput::instance();
-    if (serverUnreachable()) {
+    if (!serverReached) {
         log->append(chinese ? tr("无法连接服务器，请检测网络!") : tr("Unable to connect to the server. Check the network!"), 2);
         needUpCnt = 0;
         return;
@@ -76,13 +71,13 @@ void searchnewedition::firmDownlod(int& needUpCnt, QString upType)
 
     if (fileExistsInDirectory(jsonText(QStringLiteral("SavePath")), fileName) && needUpCnt > 0) {
         log->append(chinese ? tr("最新版本%1固件已下载,可直接升级").arg(kind)
-                            : tr("The latest version of the %1firmware has been downloaded. You can directly "
+                            : tr("The latest version of the %1 firmware has been downloaded. You can directly "
                                  "upgrade the firmware")
                                   .arg(kind),
                     2);
         needUpCnt = 0;
     } else if (needUpCnt <= 0) {
-        log->append(chinese ? tr("未发现可以升级的%1").arg(kind) : tr("No upgradable %1is found").arg(kind), 2);
+        log->append(chinese ? tr("未发现可以升级的%1").arg(kind) : tr("No upgradable %1 is found").arg(kind), 2);
     } else {
         // The newer firmware is to be fetched into the save folder here; until the downloader
         // exists nothing is fetched, and no download is announced.
@@ -92,8 +87,7 @@ void searchnewedition::firmDownlod(int& needUpCnt, QString upType)
 
 bool searchnewedition::fileExistsInDirectory(QString directoryPath, QString fileName)
 {
-    if (fileName.isEmpty())
+    if (directoryPath.isEmpty() || fileName.isEmpty())
         return false;
-    const QDir folder(directoryPath.isEmpty() ? QStringLiteral(".") : directoryPath);
-    return folder.entryList(QDir::Files, QDir::Unsorted).contains(fileName);
+    return QDir(directoryPath).entryList(QDir::Files, QDir::Unsorted).contains(fileName);
 }

@@ -15,16 +15,19 @@ class searchnewedition : public QObject
 public:
     explicit searchnewedition(QObject* parent = nullptr);
 
-    // When "HardAutoCheck" is "OPEN": asks the update server for the newest master and extension
-    // board firmware and waits while the replies store them ("newMasterEdition", "newSlaveEdition").
-    static void searchFirmEdition();
+    // Asks the update server for the newest master and extension-board firmware and waits while
+    // the replies store them ("newMasterEdition", "newSlaveEdition"); true when both queries
+    // succeeded. Only then do the stored names belong to this query.
+    static bool queryFirmware();
+    // queryFirmware() when "HardAutoCheck" is "OPEN"; false without a query when it is not.
+    static bool searchFirmEdition();
     // The download decision for one kind of module, upType "主机" (masters) or "从机" (boards):
     // needUpCnt is the caller's count of modules with older firmware; set to 0 once dealt with.
-    static void firmDownlod(int& needUpCnt, QString upType);
-    // A plain file of exactly that name in the folder (empty: the working directory).
+    // serverReached is the outcome of the caller's firmware query: without it the stored names
+    // are those of an older query, so the server counts as unreachable.
+    static void firmDownlod(int& needUpCnt, QString upType, bool serverReached);
+    // A plain file of exactly that name in the folder. An empty folder is no folder: false.
     static bool fileExistsInDirectory(QString directoryPath, QString fileName);
-    // The last query found the update server's host unknown or unreachable.
-    static bool serverUnreachable();
 
 public slots:
     void searchSoftEdition();

@@ -1330,7 +1330,7 @@
     </message>
     <message>
         <source>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</source>
-        <translation>The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</translation>
+        <translation type="vanished">The latest version of the %1firmware has been downloaded. You can directly upgrade the firmware</translation>
     </message>
     <message>
         <source>未发现可以升级的%1</source>
@@ -1338,7 +1338,15 @@
     </message>
     <message>
         <source>No upgradable %1is found</source>
-        <translation>No upgradable %1is found</translation>
+        <translation type="vanished">No upgradable %1is found</translation>
+    </message>
+    <message>
+        <source>The latest version of the %1 firmware has been downloaded. You can directly upgrade the firmware</source>
+        <translation>The latest version of the %1 firmware has been downloaded. You can directly upgrade the firmware</translation>
+    </message>
+    <message>
+        <source>No upgradable %1 is found</source>
+        <translation>No upgradable %1 is found</translation>
     </message>
 </context>
 <context>

@@ -63,7 +63,7 @@ void tst_VUdpDeviceManagerUpdate::prefixes()
 void tst_VUdpDeviceManagerUpdate::firmDownlod_data()
 {
     QTest::addColumn<QString>("hardAutoCheck");
-    QTest::addColumn<QString>("internetState");
+    QTest::addColumn<bool>("serverReached");
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("fileSaved");
     QTest::addColumn<QString>("upType");
@@ -71,30 +71,28 @@ void tst_VUdpDeviceManagerUpdate::firmDownlod_data()
     QTest::addColumn<int>("countAfter");
     QTest::addColumn<QString>("logged"); // empty: nothing
 
-    const QString host = QStringLiteral("Host ") + httpsPost::serverUrl().host() + QStringLiteral(" not found");
-    QTest::newRow("switch off") << "CLOSE" << "connect" << "CN" << true << "主机" << 2 << 2 << "";
-    QTest::newRow("host not found") << "OPEN" << host << "CN" << true << "主机" << 3 << 0
-                                    << "无法连接服务器，请检测网络!";
-    QTest::newRow("host unreachable") << "OPEN" << "Host unreachable" << "EN" << false << "从机" << 1 << 0
-                                      << "Unable to connect to the server. Check the network!";
-    QTest::newRow("other errors count as reachable") << "OPEN" << "Connection refused" << "EN" << false << "主机"
-                                                     << 0 << 0 << "No upgradable hostis found";
-    QTest::newRow("master file saved") << "OPEN" << "connect" << "CN" << true << "主机" << 2 << 0
+    QTest::newRow("switch off") << "CLOSE" << true << "CN" << true << "主机" << 2 << 2 << "";
+    QTest::newRow("switch off, query failed") << "CLOSE" << false << "CN" << true << "主机" << 2 << 2 << "";
+    // Whatever made the query fail, the names stored are an older query's.
+    QTest::newRow("query failed, file saved") << "OPEN" << false << "CN" << true << "主机" << 3 << 0
+                                              << "无法连接服务器，请检测网络!";
+    QTest::newRow("query failed, nothing counted") << "OPEN" << false << "EN" << false << "从机" << 0 << 0
+                                                   << "Unable to connect to the server. Check the network!";
+    QTest::newRow("master file saved") << "OPEN" << true << "CN" << true << "主机" << 2 << 0
                                        << "最新版本主机固件已下载,可直接升级";
-    QTest::newRow("board file saved") << "OPEN" << "connect" << "EN" << true << "从机" << 1 << 0
-                                      << "The latest version of the slavefirmware has been downloaded. You can "
+    QTest::newRow("board file saved") << "OPEN" << true << "EN" << true << "从机" << 1 << 0
+                                      << "The latest version of the slave firmware has been downloaded. You can "
                                          "directly upgrade the firmware";
-    QTest::newRow("file saved, nothing counted") << "OPEN" << "connect" << "CN" << true << "从机" << 0 << 0
+    QTest::newRow("file saved, nothing counted") << "OPEN" << true << "CN" << true << "从机" << 0 << 0
                                                  << "未发现可以升级的从机";
-    QTest::newRow("negative count kept") << "OPEN" << "connect" << "en" << false << "从机" << -1 << -1
-                                         << "No upgradable slaveis found";
-    QTest::newRow("newer firmware not saved yet") << "OPEN" << "connect" << "EN" << false << "主机" << 2 << 0 << "";
+    QTest::newRow("negative count kept") << "OPEN" << true << "en" << false << "从机" << -1 << -1
+                                         << "No upgradable slave is found";
 }
 
 void tst_VUdpDeviceManagerUpdate::firmDownlod()
 {
     QFETCH(QString, hardAutoCheck);
-    QFETCH(QString, internetState);
+    QFETCH(bool, serverReached);
     QFETCH(QString, language);
     QFETCH(bool, fileSaved);
     QFETCH(QString, upType);
@@ -116,7 +114,6 @@ void tst_VUdpDeviceManagerUpdate::firmDownlod()
         QVERIFY(QDir(saveDir.path()).mkdir(upType == QStringLiteral("主机") ? masterFile : slaveFile));
     }
     writeConfig({{"HardAutoCheck", hardAutoCheck},
-                 {"internetState", internetState},
                  {"Language", language},
                  {"SavePath", saveDir.path()},
                  {"newMasterEdition", masterFile},
@@ -125,7 +122,7 @@ void tst_VUdpDeviceManagerUpdate::firmDownlod()
 
     const int firstLog = logCount();
     int needUpCnt = count;
-    searchnewedition::firmDownlod(needUpCnt, upType);
+    searchnewedition::firmDownlod(needUpCnt, upType, serverReached);
 
     QCOMPARE(needUpCnt, countAfter);
     const QList<LogRow> rows = logSince(firstLog);

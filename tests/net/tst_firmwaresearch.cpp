@@ -1,35 +1,24 @@
 // The update server's file search against a stand-in server on 127.0.0.1 inside the test's
 // private network namespace (tests/net/updateserver.py): the query, the handling of its reply,
 // the automatic firmware query and the device panel's manual firmware check.
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QTcpServer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "../gui/panelfixture.h"
-#include "childprocess.h"
 #include "httpspost.h"
 #include "netguard.h"
 #include "searchnewedition.h"
 #include "settingsstore.h"
+#include "updatefixture.h"
 
 using namespace panelfixture;
+using namespace updatefixture;
 
 namespace {
 
 const QStringList kResultKeys {"newMasterEdition", "masterURL", "masterNote", "newSlaveEdition", "slaveURL",
                                "slaveNote", "newsoftEdition", "softURL", "softNote", "UPDATURL"};
-
-QJsonObject file(const QString& name, const QString& url, const QString& note = QString())
-{
-    return {{"name", name}, {"url", url}, {"note", note}};
-}
-
-QJsonObject filesReply(const QJsonArray& files)
-{
-    return {{"status", 200}, {"body", QJsonObject {{"bizContent", QJsonObject {{"files", files}}}}}};
-}
 
 } // namespace
 
@@ -45,78 +34,39 @@ private slots:
     void queryBody();
     void replyHandling_data();
     void replyHandling();
+    void failedQueries_data();
+    void failedQueries();
+    void lateReplyStillStores();
     void firmwareQueryFollowsSwitch_data();
     void firmwareQueryFollowsSwitch();
     void manualCheck_data();
     void manualCheck();
 
 private:
-    void setRoutes(const QJsonObject& routes);
-    QList<QJsonObject> requests() const;
-    QString closedPortUrl() const;
+    void setRoutes(const QJsonObject& routes) { m_server.setRoutes(routes); }
+    QList<QJsonObject> requests() const { return m_server.requests(); }
 
-    ChildProcess m_server;
-    QTemporaryDir m_dir;
-    QString m_serverUrl;
+    UpdateServer m_server;
 };
 
 void tst_FirmwareSearch::initTestCase()
 {
     QString why;
     QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
-    QVERIFY(m_dir.isValid());
-    setRoutes({});
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(NETCFG_SOURCE_DIR "/tests/net/updateserver.py"), m_dir.filePath("routes.json"),
-                    m_dir.filePath("requests.log")});
-    QVERIFY(m_server.waitForStarted(5000));
-    const QByteArray ready = m_server.readWholeLine(10000);
-    QVERIFY2(ready.startsWith("READY "), ready.constData());
-    m_serverUrl = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(ready.mid(6));
+    QVERIFY2(m_server.start(&why), qPrintable(why));
 }
 
 void tst_FirmwareSearch::init()
 {
-    QFile::remove(m_dir.filePath("requests.log"));
+    m_server.clearRequests();
     writeConfig({{"LanguageChaged", "YES"}}, true);
-    qputenv("NETCFG_UPDATE_URL", m_serverUrl.toLatin1());
+    qputenv("NETCFG_UPDATE_URL", m_server.url().toLatin1());
     VUdpDeviceManager::manualMasterUpgradeCount = VUdpDeviceManager::manualSlaveUpgradeCount = 0;
 }
 
 void tst_FirmwareSearch::cleanupTestCase()
 {
-    m_server.closeWriteChannel();
-    m_server.waitForFinished(5000);
-}
-
-void tst_FirmwareSearch::setRoutes(const QJsonObject& routes)
-{
-    QFile out(m_dir.filePath("routes.json"));
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(QJsonDocument(routes).toJson());
-}
-
-QList<QJsonObject> tst_FirmwareSearch::requests() const
-{
-    QList<QJsonObject> list;
-    QFile in(m_dir.filePath("requests.log"));
-    if (in.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : in.readAll().split('\n')) {
-            if (!line.isEmpty())
-                list << QJsonDocument::fromJson(line).object();
-        }
-    }
-    return list;
-}
-
-QString tst_FirmwareSearch::closedPortUrl() const
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    m_server.stop();
 }
 
 void tst_FirmwareSearch::queryBody()
@@ -144,6 +94,7 @@ void tst_FirmwareSearch::replyHandling_data()
 {
     QTest::addColumn<QString>("posted");
     QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QJsonObject>("changed"); // keys written; every other result key keeps "old"
 
     const QString master = httpsPost::masterFirmwarePrefix();
@@ -153,30 +104,47 @@ void tst_FirmwareSearch::replyHandling_data()
         << master
         << filesReply({file(master + "12.qbin", "u12", "n12"), file(master + "13.qbin", "u13a", "n13a"),
                        file(master + "13.qbin", "u13b", "n13b")})
+        << true
         << QJsonObject {{"newMasterEdition", master + "13.qbin"}, {"masterURL", "u13a"}, {"masterNote", "n13a"},
                         {"UPDATURL", "u13a"}};
-    QTest::newRow("board firmware") << slave << filesReply({file(slave + "21.qbin", "ub", "nb")})
+    QTest::newRow("board firmware") << slave << filesReply({file(slave + "21.qbin", "ub", "nb")}) << true
                                     << QJsonObject {{"newSlaveEdition", slave + "21.qbin"}, {"slaveURL", "ub"},
                                                     {"slaveNote", "nb"}, {"UPDATURL", "ub"}};
     // The winner's name decides the keys, not the prefix that was asked for.
     QTest::newRow("installer under a firmware query")
-        << master << filesReply({file(soft + "14.zip", "us", "ns")})
+        << master << filesReply({file(soft + "14.zip", "us", "ns")}) << true
         << QJsonObject {{"newsoftEdition", soft + "14.zip"}, {"softURL", "us"}, {"softNote", "ns"}, {"UPDATURL", "us"}};
     QTest::newRow("unversioned first file wins, no family")
-        << master << filesReply({file("readme.txt", "ux"), file(master + "x1.qbin", "uy")})
+        << master << filesReply({file("readme.txt", "ux"), file(master + "x1.qbin", "uy")}) << true
         << QJsonObject {{"UPDATURL", "ux"}};
-    QTest::newRow("empty files") << master << filesReply({}) << QJsonObject {{"UPDATURL", ""}};
-    QTest::newRow("status 404") << master << QJsonObject {{"status", 404}, {"body", "missing"}} << QJsonObject();
-    QTest::newRow("not JSON") << master << QJsonObject {{"status", 200}, {"body", "<html>"}} << QJsonObject();
+    QTest::newRow("empty files") << master << filesReply({}) << true << QJsonObject {{"UPDATURL", ""}};
+    // Names that are paths are no files to save: passed over, the newest plain name wins.
+    QTest::newRow("names with folders passed over")
+        << master
+        << filesReply({file("../" + master + "19.qbin", "up"), file("/tmp/" + master + "18.qbin", "ua"),
+                       file("..\\" + master + "17.qbin", "uw"), file("C:" + master + "16.qbin", "uc"),
+                       file(master + "12.qbin", "u12")})
+        << true << QJsonObject {{"newMasterEdition", master + "12.qbin"}, {"masterURL", "u12"}, {"UPDATURL", "u12"},
+                                {"masterNote", ""}};
+    QTest::newRow("only a hostile name") << master << filesReply({file("..", "u")}) << true
+                                         << QJsonObject {{"UPDATURL", ""}};
+    QTest::newRow("status 404") << master << QJsonObject {{"status", 404}, {"body", "missing"}} << false
+                                << QJsonObject();
+    QTest::newRow("status 500") << master << QJsonObject {{"status", 500}, {"body", "oops"}} << false
+                                << QJsonObject();
+    QTest::newRow("not JSON") << master << QJsonObject {{"status", 200}, {"body", "<html>"}} << false
+                              << QJsonObject();
+    QTest::newRow("empty body") << master << QJsonObject {{"status", 200}, {"body", ""}} << false << QJsonObject();
     QTest::newRow("files not a list")
         << master << QJsonObject {{"status", 200}, {"body", QJsonObject {{"bizContent", QJsonObject {{"files", 3}}}}}}
-        << QJsonObject();
+        << false << QJsonObject();
 }
 
 void tst_FirmwareSearch::replyHandling()
 {
     QFETCH(QString, posted);
     QFETCH(QJsonObject, reply);
+    QFETCH(bool, succeeded);
     QFETCH(QJsonObject, changed);
 
     QJsonObject old;
@@ -185,11 +153,74 @@ void tst_FirmwareSearch::replyHandling()
     writeConfig(old);
     setRoutes({{posted, reply}});
 
-    (new httpsPost)->post(httpsPost::serverUrl(), posted);
-    QTRY_COMPARE_WITH_TIMEOUT(readJsonValue("internetState").toString(), QStringLiteral("connect"), 5000);
+    auto* query = new httpsPost;
+    QSignalSpy outcome(query, &httpsPost::outcomeKnown);
+    query->post(httpsPost::serverUrl(), posted);
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 5000);
+    QCOMPARE(outcome.at(0).at(0).toBool(), succeeded);
+    // A server that answered at all is "connect", whatever it answered.
+    QCOMPARE(readJsonValue("internetState").toString(), QStringLiteral("connect"));
     QCOMPARE(requests().size(), 1);
     for (const QString& key : kResultKeys)
         QCOMPARE(readJsonValue(key).toString(), changed.value(key).toString(QStringLiteral("old")));
+}
+
+void tst_FirmwareSearch::failedQueries_data()
+{
+    QTest::addColumn<QString>("server"); // "up", "refused" or "reserved"
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("internetState"); // empty: any error text but "connect"
+
+    QTest::newRow("refused") << "refused" << QJsonObject() << "Connection refused";
+    QTest::newRow("reserved domain, nothing sent")
+        << "reserved" << QJsonObject() << "Host update.quelt.invalid not found";
+    QTest::newRow("empty reply") << "up" << QJsonObject {{"drop", true}} << "";
+    QTest::newRow("status 404") << "up" << QJsonObject {{"status", 404}} << "connect";
+    QTest::newRow("status 503") << "up" << QJsonObject {{"status", 503}} << "connect";
+    QTest::newRow("redirect to a 404") << "up"
+                                       << QJsonObject {{"status", 302}, {"location", "{base}/nowhere"}} << "connect";
+    QTest::newRow("unreadable body") << "up" << QJsonObject {{"status", 200}, {"body", "{\"bizContent\": "}}
+                                     << "connect";
+}
+
+// Anything but an answer with a file list within the wait is a failed query, and nothing of
+// the stored results changes within it.
+void tst_FirmwareSearch::failedQueries()
+{
+    QFETCH(QString, server);
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, internetState);
+
+    QJsonObject old;
+    for (const QString& key : kResultKeys)
+        old.insert(key, "old");
+    writeConfig(old);
+    setRoutes({{"*", reply}});
+    if (server == QLatin1String("refused"))
+        qputenv("NETCFG_UPDATE_URL", closedPortUrl().toLatin1());
+    else if (server == QLatin1String("reserved"))
+        qunsetenv("NETCFG_UPDATE_URL");
+
+    QVERIFY(!httpsPost::postAndWait({{httpsPost::masterFirmwarePrefix(), 1000}}));
+    for (const QString& key : kResultKeys)
+        QCOMPARE(readJsonValue(key).toString(), QStringLiteral("old"));
+    if (!internetState.isEmpty())
+        QCOMPARE(readJsonValue("internetState").toString(), internetState);
+    if (server != QLatin1String("up"))
+        QVERIFY(requests().isEmpty());
+}
+
+// A reply later than the wait fails the query, and still stores its results when it comes.
+void tst_FirmwareSearch::lateReplyStillStores()
+{
+    const QString master = httpsPost::masterFirmwarePrefix();
+    QJsonObject late = filesReply({file(master + "14.qbin", "u14")});
+    late.insert("delay_ms", 600);
+    setRoutes({{"*", late}});
+
+    QVERIFY(!httpsPost::postAndWait({{master, 100}}));
+    QCOMPARE(readJsonValue("newMasterEdition").toString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(readJsonValue("newMasterEdition").toString(), master + "14.qbin", 5000);
 }
 
 void tst_FirmwareSearch::firmwareQueryFollowsSwitch_data()
@@ -208,57 +239,50 @@ void tst_FirmwareSearch::firmwareQueryFollowsSwitch()
                {slave, filesReply({file(slave + "13.qbin", "us")})}});
     writeConfig({{"HardAutoCheck", hardAutoCheck}});
 
-    QElapsedTimer clock;
-    clock.start();
-    searchnewedition::searchFirmEdition();
     const bool on = hardAutoCheck == QLatin1String("OPEN");
-    if (on) {
-        QVERIFY(clock.elapsed() >= 1000);
-    } else {
-        QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(searchnewedition::searchFirmEdition(), on);
+    if (!on)
         QTest::qWait(300);
-    }
 
-    QStringList names;
-    for (const QJsonObject& request : requests())
-        names << QJsonDocument::fromJson(request.value("body").toString().toUtf8())
-                     .object()
-                     .value("bizContent")
-                     .toObject()
-                     .value("name")
-                     .toString();
-    QCOMPARE(names, (on ? QStringList {master, slave} : QStringList()));
+    QCOMPARE(m_server.requestSummary(), (on ? QStringList {"POST " + master, "POST " + slave} : QStringList()));
     QCOMPARE(readJsonValue("newMasterEdition").toString(), on ? master + "12.qbin" : QString());
     QCOMPARE(readJsonValue("newSlaveEdition").toString(), on ? slave + "13.qbin" : QString());
 }
 
 void tst_FirmwareSearch::manualCheck_data()
 {
-    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("server"); // "up", "refused" or "error status"
     QTest::addColumn<QString>("switchBefore");
     QTest::addColumn<QList<bool>>("enabled"); // master A, its boards 0 and 1, master B
     QTest::addColumn<QStringList>("expectedLog");
 
+    const QStringList unreachable {"Unable to connect to the server. Check the network!",
+                                   "Unable to connect to the server. Check the network!"};
     QTest::newRow("server offers 1.2 and 1.3")
-        << true << "CLOSE" << QList<bool> {true, true, false, false}
-        << QStringList {"The latest version of the hostfirmware has been downloaded. You can directly upgrade the "
+        << "up" << "CLOSE" << QList<bool> {true, true, false, false}
+        << QStringList {"The latest version of the host firmware has been downloaded. You can directly upgrade the "
                         "firmware"};
-    QTest::newRow("no server") << false << "OPEN" << QList<bool> {false, false, false, false}
-                               << QStringList {"No upgradable hostis found", "No upgradable slaveis found"};
+    QTest::newRow("no server") << "refused" << "OPEN" << QList<bool> {false, false, false, false} << unreachable;
+    // The names stored by an older query say nothing about this check.
+    QTest::newRow("error status, older names stored")
+        << "error status" << "OPEN" << QList<bool> {false, false, false, false} << unreachable;
 }
 
 void tst_FirmwareSearch::manualCheck()
 {
-    QFETCH(bool, serverUp);
+    QFETCH(QString, server);
     QFETCH(QString, switchBefore);
     QFETCH(QList<bool>, enabled);
     QFETCH(QStringList, expectedLog);
 
     const QString master = httpsPost::masterFirmwarePrefix();
     const QString slave = httpsPost::slaveFirmwarePrefix();
-    setRoutes({{master, filesReply({file(master + "12.qbin", "um")})},
-               {slave, filesReply({file(slave + "13.qbin", "us")})}});
-    if (!serverUp)
+    if (server == QLatin1String("error status"))
+        setRoutes({{"*", QJsonObject {{"status", 500}}}});
+    else
+        setRoutes({{master, filesReply({file(master + "12.qbin", "um")})},
+                   {slave, filesReply({file(slave + "13.qbin", "us")})}});
+    if (server == QLatin1String("refused"))
         qputenv("NETCFG_UPDATE_URL", closedPortUrl().toLatin1());
     // Only the master firmware has been downloaded before.
     QTemporaryDir saveDir;
@@ -279,6 +303,8 @@ void tst_FirmwareSearch::manualCheck()
     for (QPushButton* button : buttons)
         QVERIFY(!button->isEnabled());
     writeConfig({{"HardAutoCheck", switchBefore}, {"SavePath", saveDir.path()}});
+    if (server == QLatin1String("error status"))
+        writeConfig({{"newMasterEdition", master + "15.qbin"}, {"newSlaveEdition", slave + "15.qbin"}});
 
     const int firstLog = logCount();
     panel->findChild<QPushButton*>(QStringLiteral("cheakNewEdition"))->click();
@@ -289,9 +315,10 @@ void tst_FirmwareSearch::manualCheck()
     // The user's own choice survives the check.
     QCOMPARE(readJsonValue("HardAutoCheck").toString(), switchBefore);
     QVERIFY(!panel->busy);
+    // The query still records what it met, as it always has.
     QCOMPARE(readJsonValue("internetState").toString(),
-             serverUp ? QStringLiteral("connect") : QStringLiteral("Connection refused"));
-    QCOMPARE(requests().size(), serverUp ? 2 : 0);
+             server == QLatin1String("refused") ? QStringLiteral("Connection refused") : QStringLiteral("connect"));
+    QCOMPARE(requests().size(), server == QLatin1String("refused") ? 0 : 2);
     // Whatever was counted has been dealt with.
     QCOMPARE(VUdpDeviceManager::manualMasterUpgradeCount, 0);
     QCOMPARE(VUdpDeviceManager::manualSlaveUpgradeCount, 0);
