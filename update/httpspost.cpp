@@ -61,6 +61,12 @@ int httpsPost::fileVersion(const QString& name)
     return ok ? version : 0;
 }
 
+double httpsPost::installerVersion(const QString& name)
+{
+    // mid() clamps a start before the beginning, as above.
+    return name.mid(name.size() - 6, 2).toDouble() / 10.0;
+}
+
 bool httpsPost::isPlainFileName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))

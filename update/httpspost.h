@@ -45,6 +45,10 @@ public:
     // The two characters in front of ".qbin" (or of the dot of a name ending in "zip") as a
     // number; 0 when there are none or they are not a decimal number.
     static int fileVersion(const QString& name);
+    // The version an installer name offers: the two characters 6 and 5 places before its end
+    // (in front of the dot of "...13.zip") as a decimal number divided by 10; 0 when they are
+    // not a number.
+    static double installerVersion(const QString& name);
     // A name that can only mean a file inside the save folder: not empty, no folder separator or
     // drive colon, no control character, not "." or "..". File names come from the server and
     // end up in paths that are written and started, so nothing else is accepted.

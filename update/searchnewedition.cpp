@@ -3,34 +3,41 @@
 #include <QDir>
 #include <QTimer>
 
-#include "common.h"
+#include "httpdownloader.h"
 #include "httpspost.h"
+#include "installerlauncher.h"
 #include "logooutput.h"
-#include "settingsstore.h"
+#include "updatesettings.h"
+
+using UpdateSettings::chineseMessages;
+using UpdateSettings::text;
 
 namespace {
 
 const QString kOpen = QStringLiteral("OPEN");
+constexpr int kPeriodMs = 1800000;
+constexpr int kFirstCheckMs = 2000;
+// Installer checks that may find the server unreachable before the periodic checks end.
+constexpr int kUnreachableTries = 3;
 
-QString jsonText(const QString& key)
+void logRow(const QString& row)
 {
-    return readJsonValue(key, QString()).toString();
-}
-
-bool chineseMessages()
-{
-    return readJsonValue(QStringLiteral("Language"), QStringLiteral("EN")).toString() == QLatin1String("CN");
+    logoOutput::instance()->append(row, 2);
 }
 
 } // namespace
+
+quint8 searchnewedition::unreachableCount = 0;
 
 searchnewedition::searchnewedition(QObject* parent)
     : QObject(parent)
     , periodicTimer(new QTimer(this))
     , startupTimer(new QTimer(this))
 {
-    periodicTimer->start(1800000);
-    startupTimer->start(2000);
+    periodicTimer->setObjectName(QStringLiteral("periodicTimer"));
+    startupTimer->setObjectName(QStringLiteral("startupTimer"));
+    periodicTimer->start(kPeriodMs);
+    startupTimer->start(kFirstCheckMs);
     connect(periodicTimer, &QTimer::timeout, this, &searchnewedition::searchSoftEdition);
     connect(startupTimer, &QTimer::timeout, this, &searchnewedition::searchSoftEdition);
 }
@@ -39,6 +46,44 @@ void searchnewedition::searchSoftEdition()
 {
     // The start-up timer repeats until the first check stops it, so it fires once.
     startupTimer->stop();
+    if (text(QStringLiteral("SoftAutoCheck")) != kOpen)
+        return;
+    const bool reached = httpsPost::postAndWait({{httpsPost::softwarePrefix(), 1000}});
+    const bool chinese = chineseMessages();
+    if (!reached) {
+        logRow(chinese ? tr("无法连接服务器，请检测网络!") : tr("Unable to connect to the server. Check the network!"));
+        if (++unreachableCount >= kUnreachableTries) {
+            periodicTimer->stop();
+            unreachableCount = 0;
+        }
+        return;
+    }
+
+    const QString newest = text(QStringLiteral("newsoftEdition"));
+    const QString saveFolder = text(QStringLiteral("SavePath"));
+    const double newVersion = httpsPost::installerVersion(newest);
+    const double running = text(QStringLiteral("softEdition")).toDouble();
+    // One answer from the server ends the automatic checks, whatever it says.
+    periodicTimer->stop();
+    const QString skipped = text(QStringLiteral("skipVersion"));
+    const double skippedVersion = skipped.toDouble();
+
+    if (newVersion == skippedVersion && skippedVersion > running) {
+        logRow(chinese ? tr("已跳过%1版本上位机自动更新").arg(skipped)
+                       : tr("The automatic update of the upper computer of version %1 has been skipped").arg(skipped));
+    } else if (newVersion == skippedVersion || !(newVersion > running)) {
+        logRow(chinese ? tr("当前上位机已是最新版本") : tr("The current PC is the latest version"));
+    } else if (fileExistsInDirectory(saveFolder, newest)) {
+        logRow(chinese ? tr("最新版本上位机安装包已下载，可直接安装")
+                       : tr("The latest version of the host installation package has been downloaded, you can "
+                            "install it directly"));
+        InstallerLauncher::start(HttpDownloader::savedFilePath(saveFolder, newest));
+    } else {
+        (new HttpDownloader)->startDownload(QUrl(text(QStringLiteral("softURL")), QUrl::TolerantMode),
+                                            QStringLiteral("soft"));
+        logRow(chinese ? tr("正在自动下载新版本上位机安装包")
+                       : tr("The new version of the host installation package is being downloaded automatically"));
+    }
 }
 
 bool searchnewedition::queryFirmware()
@@ -48,40 +93,41 @@ bool searchnewedition::queryFirmware()
 
 bool searchnewedition::searchFirmEdition()
 {
-    if (jsonText(QStringLiteral("HardAutoCheck")) != kOpen)
+    if (text(QStringLiteral("HardAutoCheck")) != kOpen)
         return false;
     return queryFirmware();
 }
 
 void searchnewedition::firmDownlod(int& needUpCnt, QString upType, bool serverReached)
 {
-    if (jsonText(QStringLiteral("HardAutoCheck")) != kOpen)
+    if (text(QStringLiteral("HardAutoCheck")) != kOpen)
         return;
     const bool chinese = chineseMessages();
-    logoOutput* log = logoOutput::instance();
     if (!serverReached) {
-        log->append(chinese ? tr("无法连接服务器，请检测网络!") : tr("Unable to connect to the server. Check the network!"), 2);
+        logRow(chinese ? tr("无法连接服务器，请检测网络!") : tr("Unable to connect to the server. Check the network!"));
         needUpCnt = 0;
         return;
     }
     const bool master = upType == QStringLiteral("主机");
     const QString kind = chinese ? (master ? QStringLiteral("主机") : QStringLiteral("从机"))
                                  : (master ? QStringLiteral("host") : QStringLiteral("slave"));
-    const QString fileName = jsonText(master ? QStringLiteral("newMasterEdition") : QStringLiteral("newSlaveEdition"));
+    const QString fileName = text(master ? QStringLiteral("newMasterEdition") : QStringLiteral("newSlaveEdition"));
 
-    if (fileExistsInDirectory(jsonText(QStringLiteral("SavePath")), fileName) && needUpCnt > 0) {
-        log->append(chinese ? tr("最新版本%1固件已下载,可直接升级").arg(kind)
-                            : tr("The latest version of the %1 firmware has been downloaded. You can directly "
-                                 "upgrade the firmware")
-                                  .arg(kind),
-                    2);
+    if (fileExistsInDirectory(text(QStringLiteral("SavePath")), fileName) && needUpCnt > 0) {
+        logRow(chinese ? tr("最新版本%1固件已下载,可直接升级").arg(kind)
+                       : tr("The latest version of the %1 firmware has been downloaded. You can directly upgrade the "
+                            "firmware")
+                             .arg(kind));
         needUpCnt = 0;
     } else if (needUpCnt <= 0) {
-        log->append(chinese ? tr("未发现可以升级的%1").arg(kind) : tr("No upgradable %1 is found").arg(kind), 2);
+        logRow(chinese ? tr("未发现可以升级的%1").arg(kind) : tr("No upgradable %1 is found").arg(kind));
     } else {
-        // The newer firmware is to be fetched into the save folder here; until the downloader
-        // exists nothing is fetched, and no download is announced.
+        (new HttpDownloader)
+            ->startDownload(QUrl(text(master ? QStringLiteral("masterURL") : QStringLiteral("slaveURL")),
+                                 QUrl::TolerantMode),
+                            upType);
         needUpCnt = 0;
+        logRow(chinese ? tr("正在自动下载新版本%1固件").arg(kind) : tr("New %1 is being automatically downloaded").arg(kind));
     }
 }
 

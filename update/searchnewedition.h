@@ -5,7 +5,9 @@
 
 class QTimer;
 
-// The automatic update checker: a first check 2 s after it is made, then one every 30 minutes.
+// The automatic update checker. Its installer check runs 2 s after it is made and then every 30
+// minutes while the server stays unreachable, three tries in all; the first check that reaches
+// the server ends them.
 // Its firmware operations work on the settings alone, so the device panel also uses them when it
 // holds no checker (a panel rebuilt by the language switch makes none).
 class searchnewedition : public QObject
@@ -29,7 +31,13 @@ public:
     // A plain file of exactly that name in the folder. An empty folder is no folder: false.
     static bool fileExistsInDirectory(QString directoryPath, QString fileName);
 
+    // Installer checks in this process that found the server unreachable since the count last
+    // reached three (which ends the periodic checks and starts it again at 0).
+    static quint8 unreachableCount;
+
 public slots:
+    // The installer check, run by the start-up timer (once, 2 s after construction) and by the
+    // periodic timer (every 30 minutes until one check reaches the server or three do not).
     void searchSoftEdition();
 
 private:

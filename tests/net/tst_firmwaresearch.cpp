@@ -17,6 +17,12 @@ using namespace updatefixture;
 
 namespace {
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 const QStringList kResultKeys {"newMasterEdition", "masterURL", "masterNote", "newSlaveEdition", "slaveURL",
                                "slaveNote", "newsoftEdition", "softURL", "softNote", "UPDATURL"};
 
@@ -261,7 +267,8 @@ void tst_FirmwareSearch::manualCheck_data()
     QTest::newRow("server offers 1.2 and 1.3")
         << "up" << "CLOSE" << QList<bool> {true, true, false, false}
         << QStringList {"The latest version of the host firmware has been downloaded. You can directly upgrade the "
-                        "firmware"};
+                        "firmware",
+                        "New slave is being automatically downloaded", "The slave firmware is downloaded successfully"};
     QTest::newRow("no server") << "refused" << "OPEN" << QList<bool> {false, false, false, false} << unreachable;
     // The names stored by an older query say nothing about this check.
     QTest::newRow("error status, older names stored")
@@ -280,8 +287,9 @@ void tst_FirmwareSearch::manualCheck()
     if (server == QLatin1String("error status"))
         setRoutes({{"*", QJsonObject {{"status", 500}}}});
     else
-        setRoutes({{master, filesReply({file(master + "12.qbin", "um")})},
-                   {slave, filesReply({file(slave + "13.qbin", "us")})}});
+        setRoutes({{master, filesReply({file(master + "12.qbin", "{base}/m.qbin")})},
+                   {slave, filesReply({file(slave + "13.qbin", "{base}/s.qbin")})},
+                   {"/s.qbin", QJsonObject {{"body", "board firmware"}}}});
     if (server == QLatin1String("refused"))
         qputenv("NETCFG_UPDATE_URL", closedPortUrl().toLatin1());
     // Only the master firmware has been downloaded before.
@@ -311,14 +319,22 @@ void tst_FirmwareSearch::manualCheck()
 
     for (int i = 0; i < buttons.size(); ++i)
         QCOMPARE(buttons.at(i)->isEnabled(), enabled.at(i));
-    QCOMPARE(textsSince(firstLog), expectedLog);
+    // The board firmware not saved yet is fetched.
+    QTRY_COMPARE_WITH_TIMEOUT(textsSince(firstLog), expectedLog, 5000);
+    if (server == QLatin1String("up"))
+        QCOMPARE(readFile(saveDir.filePath(slave + "13.qbin")), QByteArray("board firmware"));
     // The user's own choice survives the check.
     QCOMPARE(readJsonValue("HardAutoCheck").toString(), switchBefore);
     QVERIFY(!panel->busy);
     // The query still records what it met, as it always has.
     QCOMPARE(readJsonValue("internetState").toString(),
              server == QLatin1String("refused") ? QStringLiteral("Connection refused") : QStringLiteral("connect"));
-    QCOMPARE(requests().size(), server == QLatin1String("refused") ? 0 : 2);
+    QStringList asked {"POST " + master, "POST " + slave};
+    if (server == QLatin1String("refused"))
+        asked.clear();
+    else if (server == QLatin1String("up"))
+        asked << "GET /s.qbin";
+    QCOMPARE(m_server.requestSummary(), asked);
     // Whatever was counted has been dealt with.
     QCOMPARE(VUdpDeviceManager::manualMasterUpgradeCount, 0);
     QCOMPARE(VUdpDeviceManager::manualSlaveUpgradeCount, 0);

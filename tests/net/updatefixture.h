@@ -154,3 +154,6 @@ private:
 };
 
 } // namespace updatefixture
+
+// Answers for BoxSequence as a column of a test's data table.
+Q_DECLARE_METATYPE(QList<QMessageBox::StandardButton>)
