@@ -11,8 +11,6 @@
 #include "../gui/panelfixture.h"
 #include "autoupdateset.h"
 #include "httpspost.h"
-#include "installerlauncher.h"
-#include "netguard.h"
 #include "settingsstore.h"
 #include "updatefixture.h"
 
@@ -64,32 +62,25 @@ private slots:
 
 private:
     UpdateServer m_server;
-    QTemporaryDir m_save;
-    QStringList m_started;
+    FakeLauncher m_launcher;
 };
 
 void tst_AutoUpdateSet::initTestCase()
 {
     QString why;
-    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
     QVERIFY2(m_server.start(&why), qPrintable(why));
-    InstallerLauncher::setStarter([this](const QString& path, QString*) {
-        m_started << path;
-        return true;
-    });
 }
 
 void tst_AutoUpdateSet::init()
 {
     m_server.clearRequests();
-    m_started.clear();
+    m_launcher.reset();
     qputenv("NETCFG_UPDATE_URL", m_server.url().toLatin1());
     writeConfig({}, true);
 }
 
 void tst_AutoUpdateSet::cleanupTestCase()
 {
-    InstallerLauncher::setStarter({});
     m_server.stop();
 }
 
@@ -250,7 +241,7 @@ void tst_AutoUpdateSet::manualCheck()
 
     QCOMPARE(answerer.texts, boxes);
     QCOMPARE(textsSince(first), rows);
-    QCOMPARE(m_started, started ? QStringList {save.filePath(newest)} : QStringList());
+    QCOMPARE(m_launcher.started, started ? QStringList {save.filePath(newest)} : QStringList());
     QCOMPARE(m_server.requestSummary().contains("GET /setup"), downloaded);
     if (downloaded)
         QCOMPARE(QFileInfo(save.filePath(newest)).size(), qint64(5));

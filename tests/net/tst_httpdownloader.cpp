@@ -7,8 +7,6 @@
 
 #include "../gui/panelfixture.h"
 #include "httpdownloader.h"
-#include "installerlauncher.h"
-#include "netguard.h"
 #include "settingsstore.h"
 #include "updatefixture.h"
 
@@ -71,28 +69,19 @@ private slots:
 private:
     UpdateServer m_server;
     QTemporaryDir m_save;
-    QStringList m_started; // files the fake launcher was asked to start
-    bool m_startSucceeds = true;
+    FakeLauncher m_launcher;
 };
 
 void tst_HttpDownloader::initTestCase()
 {
     QString why;
-    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
     QVERIFY2(m_server.start(&why), qPrintable(why));
-    InstallerLauncher::setStarter([this](const QString& path, QString* error) {
-        m_started << path;
-        if (!m_startSucceeds)
-            *error = QStringLiteral("no opener");
-        return m_startSucceeds;
-    });
 }
 
 void tst_HttpDownloader::init()
 {
     m_server.clearRequests();
-    m_started.clear();
-    m_startSucceeds = true;
+    m_launcher.reset();
     QVERIFY(m_save.isValid());
     writeConfig({{"SavePath", m_save.path()},
                  {"newMasterEdition", kMasterFile},
@@ -103,13 +92,11 @@ void tst_HttpDownloader::init()
 
 void tst_HttpDownloader::cleanup()
 {
-    for (const QString& name : QDir(m_save.path()).entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(m_save.filePath(name));
+    emptyFolder(m_save.path());
 }
 
 void tst_HttpDownloader::cleanupTestCase()
 {
-    InstallerLauncher::setStarter({});
     m_server.stop();
 }
 
@@ -373,7 +360,7 @@ void tst_HttpDownloader::installerQuestions()
     QFETCH(QString, skipVersion);
     QFETCH(QString, lastRow);
 
-    m_startSucceeds = startSucceeds;
+    m_launcher.succeeds = startSucceeds;
     writeJsonValue("skipVersion", "1.1");
     copyJsonKeyToSettings("skipVersion");
     m_server.setRoutes({{"/setup", QJsonObject {{"body", "installer"}}}});
@@ -391,7 +378,7 @@ void tst_HttpDownloader::installerQuestions()
         QCOMPARE(boxes.titles.at(1), QStringLiteral("Tips"));
         QCOMPARE(boxes.texts.at(1), QStringLiteral("Do you want to skip automatic updates for this version?"));
     }
-    QCOMPARE(m_started, answers.first() == QMessageBox::Yes ? QStringList {path} : QStringList());
+    QCOMPARE(m_launcher.started, answers.first() == QMessageBox::Yes ? QStringList {path} : QStringList());
     const QString expected = skipVersion == QLatin1String("kept") ? QStringLiteral("1.1") : skipVersion;
     QCOMPARE(readJsonValue("skipVersion").toString(), expected);
     QCOMPARE(readSettingsValue("skipVersion").toString(), expected);

@@ -7,8 +7,6 @@
 
 #include "../gui/panelfixture.h"
 #include "httpspost.h"
-#include "installerlauncher.h"
-#include "netguard.h"
 #include "searchnewedition.h"
 #include "settingsstore.h"
 #include "updatefixture.h"
@@ -50,24 +48,19 @@ private slots:
 private:
     UpdateServer m_server;
     QTemporaryDir m_save;
-    QStringList m_started;
+    FakeLauncher m_launcher;
 };
 
 void tst_SearchNewEdition::initTestCase()
 {
     QString why;
-    QVERIFY2(insidePrivateNetwork(&why), qPrintable(why));
     QVERIFY2(m_server.start(&why), qPrintable(why));
-    InstallerLauncher::setStarter([this](const QString& path, QString*) {
-        m_started << path;
-        return true;
-    });
 }
 
 void tst_SearchNewEdition::init()
 {
     m_server.clearRequests();
-    m_started.clear();
+    m_launcher.reset();
     qputenv("NETCFG_UPDATE_URL", m_server.url().toLatin1());
     writeConfig({{"SoftAutoCheck", "OPEN"}, {"HardAutoCheck", "OPEN"}, {"SavePath", m_save.path()}, {"softEdition", "1.3"}},
                 true);
@@ -76,13 +69,11 @@ void tst_SearchNewEdition::init()
 
 void tst_SearchNewEdition::cleanup()
 {
-    for (const QString& name : QDir(m_save.path()).entryList(QDir::Files))
-        QFile::remove(m_save.filePath(name));
+    emptyFolder(m_save.path());
 }
 
 void tst_SearchNewEdition::cleanupTestCase()
 {
-    InstallerLauncher::setStarter({});
     m_server.stop();
 }
 
@@ -215,7 +206,7 @@ void tst_SearchNewEdition::installerDecision()
     QTest::qWait(100);
 
     QCOMPARE(textsSince(first), rows);
-    QCOMPARE(m_started, started ? QStringList {m_save.filePath(newest)} : QStringList());
+    QCOMPARE(m_launcher.started, started ? QStringList {m_save.filePath(newest)} : QStringList());
     QCOMPARE(m_server.requestSummary().contains("GET /setup"), downloaded);
     if (downloaded)
         QCOMPARE(QFileInfo(m_save.filePath(newest)).size(), qint64(5));

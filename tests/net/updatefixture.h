@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include "childprocess.h"
+#include "installerlauncher.h"
+#include "netguard.h"
 
 namespace updatefixture {
 
@@ -42,9 +44,12 @@ inline QString closedPortUrl()
 class UpdateServer
 {
 public:
-    // Starts the server; false (with the reason in *why) when it does not come up.
+    // Starts the server; false (with the reason in *why) outside a private network namespace or
+    // when it does not come up.
     bool start(QString* why)
     {
+        if (!insidePrivateNetwork(why))
+            return false;
         if (!m_dir.isValid()) {
             *why = "no temporary folder";
             return false;
@@ -118,6 +123,42 @@ private:
     ChildProcess m_process;
     QTemporaryDir m_dir;
     QString m_url;
+};
+
+// Removes the files of a folder that the tests fill.
+inline void emptyFolder(const QString& path)
+{
+    const QDir folder(path);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+}
+
+// Takes the place of the installer start while it lives: records the files it is asked to start
+// and succeeds or fails as told.
+class FakeLauncher
+{
+public:
+    QStringList started;
+    bool succeeds = true;
+
+    FakeLauncher()
+    {
+        InstallerLauncher::setStarter([this](const QString& path, QString* error) {
+            started << path;
+            if (!succeeds)
+                *error = QStringLiteral("no opener");
+            return succeeds;
+        });
+    }
+    ~FakeLauncher() { InstallerLauncher::setStarter({}); }
+    FakeLauncher(const FakeLauncher&) = delete;
+    FakeLauncher& operator=(const FakeLauncher&) = delete;
+
+    void reset()
+    {
+        started.clear();
+        succeeds = true;
+    }
 };
 
 // Answers the modal message boxes that show up, one answer per box in the given order, and

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A stand-in for the update server on 127.0.0.1: its file search and its downloads.
 
-    updateserver.py ROUTES.json REQUESTS.log [--port N] [--no-stdin]
+    updateserver.py ROUTES.json REQUESTS.log [--port N] [--no-stdin] [--demo DIR]
 
 Listens on 127.0.0.1 (a free port unless --port is given), prints "READY <port>" and answers
 from ROUTES.json, read anew for each request, so a test can change it between requests:
@@ -24,6 +24,10 @@ A route is an object; every member is optional:
 The text "{base}" in a body or a location becomes "http://127.0.0.1:<port>", so that search
 replies can name download addresses on this server.
 
+--demo DIR writes the files of scripts/demo into DIR first (master firmware 2.4, extension-board
+firmware 1.1 and an installer of version 1.4, each listed beside an older one) and ROUTES.json
+that offers them, with bodies slow enough for progress rows.
+
 Each request is appended to REQUESTS.log as one JSON line (method, path, content type, body).
 Ends at the end of stdin, so it never outlives the test that started it; with --no-stdin it
 runs until it is killed (scripts/demo).
@@ -45,8 +49,48 @@ if "--port" in args:
 watch_stdin = "--no-stdin" not in args
 if not watch_stdin:
     args.remove("--no-stdin")
+demo_dir = None
+if "--demo" in args:
+    i = args.index("--demo")
+    demo_dir = args[i + 1]
+    del args[i:i + 2]
 routes_path, log_path = args[0], args[1]
 log_lock = threading.Lock()
+
+
+def write_demo(folder, routes_file):
+    """Firmware for the demo's models and an installer, and the routes that offer them."""
+    import zipfile
+    os.makedirs(folder, exist_ok=True)
+    routes = {}
+    families = {
+        "FW-9100-": [("FW-9100-23.qbin", 36 * 1024), ("FW-9100-24.qbin", 40 * 1024 + 300)],
+        "FW-9500-": [("FW-9500-10.qbin", 16 * 1024), ("FW-9500-11.qbin", 20 * 1024 + 17)],
+        "FW-9800-": [("FW-9800-13.zip", 0), ("FW-9800-14.zip", 0)],
+    }
+    for prefix, files in families.items():
+        listed = []
+        for seed, (name, size) in enumerate(files):
+            path = os.path.join(folder, name)
+            if name.endswith(".zip"):
+                with zipfile.ZipFile(path, "w") as z:
+                    z.writestr("README.txt", "Demo installer of the network configuration tool, %s.\n"
+                               "It installs nothing.\n" % name)
+            else:
+                with open(path, "wb") as f:
+                    f.write(bytes((i * 7 + seed) % 256 for i in range(size)))
+            listed.append({"name": name, "url": "{base}/files/" + name,
+                           "note": "Demo release %s: nothing but test data." % name})
+            # About 2.5 s a file: long enough for a progress row at 1.5 s.
+            length = os.path.getsize(path)
+            routes["/files/" + name] = {"file": path, "chunk": max(1, length // 10), "pause_ms": 250}
+        routes[prefix] = {"body": {"bizContent": {"files": listed}}}
+    with open(routes_file, "w", encoding="utf-8") as f:
+        json.dump(routes, f, indent=2)
+
+
+if demo_dir:
+    write_demo(demo_dir, routes_path)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
