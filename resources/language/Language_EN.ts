@@ -50,6 +50,120 @@
     </message>
 </context>
 <context>
+    <name>HttpDownloader</name>
+    <message>
+        <source>已下载:%1%</source>
+        <translation>downloaded：%1%</translation>
+    </message>
+    <message>
+        <source>downloaded：%1%</source>
+        <translation>downloaded：%1%</translation>
+    </message>
+    <message>
+        <source>downloaded:%1%</source>
+        <translation>downloaded:%1%</translation>
+    </message>
+    <message>
+        <source>下载发生错误，请重试！</source>
+        <translation>Download error occurred, please try again!</translation>
+    </message>
+    <message>
+        <source>Download error occurred, please try again!</source>
+        <translation>Download error occurred, please try again!</translation>
+    </message>
+    <message>
+        <source>主机固件下载成功</source>
+        <translation>The host firmware is downloaded successfully</translation>
+    </message>
+    <message>
+        <source>The host firmware is downloaded successfully</source>
+        <translation>The host firmware is downloaded successfully</translation>
+    </message>
+    <message>
+        <source>主机固件下载失败,请检查网络和保存路径</source>
+        <translation>Failed to download the host firmware,Check the network and save path</translation>
+    </message>
+    <message>
+        <source>Failed to download the host firmware,Check the network and save path</source>
+        <translation>Failed to download the host firmware,Check the network and save path</translation>
+    </message>
+    <message>
+        <source>从机固件下载成功</source>
+        <translation>The slave firmware is downloaded successfully</translation>
+    </message>
+    <message>
+        <source>The slave firmware is downloaded successfully</source>
+        <translation>The slave firmware is downloaded successfully</translation>
+    </message>
+    <message>
+        <source>从机固件下载失败,请检查网络和保存路径</source>
+        <translation>Failed to download the slave firmware,Check the network and save path</translation>
+    </message>
+    <message>
+        <source>Failed to download the slave firmware,Check the network and save path</source>
+        <translation>Failed to download the slave firmware,Check the network and save path</translation>
+    </message>
+    <message>
+        <source>上位机新版本下载成功</source>
+        <translation>The new version of the upper computer is downloaded successfully</translation>
+    </message>
+    <message>
+        <source>The new version of the upper computer is downloaded successfully</source>
+        <translation>The new version of the upper computer is downloaded successfully</translation>
+    </message>
+    <message>
+        <source>上位机新版本下载失败,请检查网络和保存路径</source>
+        <translation>New PC version download failed, please check the network and save path</translation>
+    </message>
+    <message>
+        <source>New PC version download failed, please check the network and save path</source>
+        <translation>New PC version download failed, please check the network and save path</translation>
+    </message>
+    <message>
+        <source>最新版本上位机下载成功</source>
+        <translation>downloaded successfully</translation>
+    </message>
+    <message>
+        <source>downloaded successfully</source>
+        <translation>downloaded successfully</translation>
+    </message>
+    <message>
+        <source>  是否立即开始安装?  </source>
+        <translation> Do you want to start installation now? </translation>
+    </message>
+    <message>
+        <source> Do you want to start installation now? </source>
+        <translation> Do you want to start installation now? </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>是否跳过此版本自动更新?</source>
+        <translation>Do you want to skip automatic updates for this version?</translation>
+    </message>
+    <message>
+        <source>Do you want to skip automatic updates for this version?</source>
+        <translation>Do you want to skip automatic updates for this version?</translation>
+    </message>
+</context>
+<context>
+    <name>InstallerLauncher</name>
+    <message>
+        <source>安装包启动失败：%1</source>
+        <translation>Failed to start the installation package: %1</translation>
+    </message>
+    <message>
+        <source>Failed to start the installation package: %1</source>
+        <translation>Failed to start the installation package: %1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>通道%1</source>
@@ -616,6 +730,34 @@
     <message>
         <source>设置</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>无法连接服务器，请检测网络！</source>
+        <translation>Unable to connect to the server. Check the network!</translation>
+    </message>
+    <message>
+        <source>最新版本上位机安装包已下载，可直接安装</source>
+        <translation>The latest installation package has been downloaded, you can install it directly</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本！</source>
+        <translation>This is the latest version!</translation>
+    </message>
+    <message>
+        <source>检查到新版本</source>
+        <translation>New version found</translation>
+    </message>
+    <message>
+        <source>是否立即开始下载</source>
+        <translation>Download it now?</translation>
+    </message>
+    <message>
+        <source>正在下载新版本上位机安装包</source>
+        <translation>Downloading the new installation package</translation>
     </message>
 </context>
 <context>
@@ -1347,6 +1489,46 @@
     <message>
         <source>No upgradable %1 is found</source>
         <translation>No upgradable %1 is found</translation>
+    </message>
+    <message>
+        <source>已跳过%1版本上位机自动更新</source>
+        <translation>The automatic update of the upper computer of version %1 has been skipped</translation>
+    </message>
+    <message>
+        <source>The automatic update of the upper computer of version %1 has been skipped</source>
+        <translation>The automatic update of the upper computer of version %1 has been skipped</translation>
+    </message>
+    <message>
+        <source>当前上位机已是最新版本</source>
+        <translation>The current PC is the latest version</translation>
+    </message>
+    <message>
+        <source>The current PC is the latest version</source>
+        <translation>The current PC is the latest version</translation>
+    </message>
+    <message>
+        <source>最新版本上位机安装包已下载，可直接安装</source>
+        <translation>The latest version of the host installation package has been downloaded, you can install it directly</translation>
+    </message>
+    <message>
+        <source>The latest version of the host installation package has been downloaded, you can install it directly</source>
+        <translation>The latest version of the host installation package has been downloaded, you can install it directly</translation>
+    </message>
+    <message>
+        <source>正在自动下载新版本上位机安装包</source>
+        <translation>The new version of the host installation package is being downloaded automatically</translation>
+    </message>
+    <message>
+        <source>The new version of the host installation package is being downloaded automatically</source>
+        <translation>The new version of the host installation package is being downloaded automatically</translation>
+    </message>
+    <message>
+        <source>正在自动下载新版本%1固件</source>
+        <translation>New %1 is being automatically downloaded</translation>
+    </message>
+    <message>
+        <source>New %1 is being automatically downloaded</source>
+        <translation>New %1 is being automatically downloaded</translation>
     </message>
 </context>
 <context>
