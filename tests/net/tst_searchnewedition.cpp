@@ -40,6 +40,8 @@ private slots:
     void switchOffKeepsTheSchedule();
     void threeUnreachableChecksEndTheSchedule();
     void oneAnswerEndsTheSchedule();
+    void failedChecks_data();
+    void failedChecks();
     void installerDecision_data();
     void installerDecision();
     void firmwareDownloads_data();
@@ -142,6 +144,53 @@ void tst_SearchNewEdition::oneAnswerEndsTheSchedule()
     QVERIFY(!timerOf(checker, "periodicTimer")->isActive());
     // No installer known: version 0, never newer than the running program.
     QCOMPARE(textsSince(first), QStringList {kUpToDate});
+}
+
+void tst_SearchNewEdition::failedChecks_data()
+{
+    QTest::addColumn<QString>("server"); // "up", "refused" or "reserved"
+    QTest::addColumn<QJsonObject>("reply");
+
+    const QJsonObject newer = filesReply({file("FW-9800-15.zip", "{base}/setup")});
+    QJsonObject late = newer;
+    late.insert("delay_ms", 1500);
+    QTest::newRow("refused") << "refused" << QJsonObject();
+    QTest::newRow("reserved domain") << "reserved" << QJsonObject();
+    QTest::newRow("status 404") << "up" << QJsonObject {{"status", 404}};
+    QTest::newRow("unreadable body") << "up" << QJsonObject {{"status", 200}, {"body", "{"}};
+    QTest::newRow("empty reply") << "up" << QJsonObject {{"drop", true}};
+    QTest::newRow("late reply") << "up" << late;
+}
+
+// Whatever made the query fail, the check says so, and what an older query stored (a newer
+// installer, already saved) is not acted on.
+void tst_SearchNewEdition::failedChecks()
+{
+    QFETCH(QString, server);
+    QFETCH(QJsonObject, reply);
+
+    m_server.setRoutes({{"*", reply}});
+    if (server == QLatin1String("refused"))
+        qputenv("NETCFG_UPDATE_URL", closedPortUrl().toLatin1());
+    else if (server == QLatin1String("reserved"))
+        qunsetenv("NETCFG_UPDATE_URL");
+    writeConfig({{"newsoftEdition", "FW-9800-14.zip"}, {"softURL", m_server.url() + "/setup"}});
+    QFile saved(m_save.filePath("FW-9800-14.zip"));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.close();
+
+    searchnewedition checker;
+    const int first = logCount();
+    checker.searchSoftEdition();
+    QCOMPARE(textsSince(first), QStringList {kUnreachable});
+    QCOMPARE(searchnewedition::unreachableCount, quint8(1));
+    QVERIFY(timerOf(checker, "periodicTimer")->isActive());
+    QCOMPARE(m_launcher.started, QStringList());
+    QVERIFY(!m_server.requestSummary().contains("GET /setup"));
+    if (reply.contains("delay_ms")) {
+        // The late reply still stores its newest installer when it comes.
+        QTRY_COMPARE_WITH_TIMEOUT(readJsonValue("newsoftEdition").toString(), QStringLiteral("FW-9800-15.zip"), 5000);
+    }
 }
 
 void tst_SearchNewEdition::installerDecision_data()
