@@ -1,10 +1,8 @@
 #include "ctmctr_analoginput.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "ctmctr_common.h"
-#include "logcategories.h"
 
 namespace {
 
@@ -130,24 +128,11 @@ void CtmCtr_AnalogInput::paintEvent(QPaintEvent* event)
 
 void CtmCtr_AnalogInput::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!readButtonArea(width()).contains(event->localPos().toPoint()))
-        return;
-    pressed = true;
-    qCDebug(lcConfig) << "press!!!";
-    update();
-    emit signal_read_ai_btn_clicked();
+    if (CtmCtr::pressReadButton(this, event, readButtonArea(width()), &pressed))
+        emit signal_read_ai_btn_clicked();
 }
 
 void CtmCtr_AnalogInput::mouseReleaseEvent(QMouseEvent* event)
 {
-    pressed = false;
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (readButtonArea(width()).contains(event->localPos().toPoint()))
-        qCDebug(lcConfig) << "relese on btn!!!";
-    else
-        qCDebug(lcConfig) << "relese not on btn!!!";
-    update();
+    CtmCtr::releaseReadButton(this, event, readButtonArea(width()), &pressed);
 }

@@ -1,10 +1,8 @@
 #include "ctmctr_coilcontrol.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "ctmctr_common.h"
-#include "logcategories.h"
 
 CtmCtr_CoilControl::CtmCtr_CoilControl(QWidget* parent, int mode)
     : QWidget(parent)
@@ -66,27 +64,15 @@ QRect CtmCtr_CoilControl::pictureArea(int width)
 void CtmCtr_CoilControl::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event)
-    QPainter painter(this);
-    painter.fillRect(rect(), CtmCtr::background());
     const int cx = width() / 2;
-    const QPixmap& picture = state ? onPicture : offPicture;
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(cx - 17, 10, picWidth, picHeight), picture);
-    CtmCtr::drawCentredText(painter, cx, 95, objectName(), 0, width());
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    CtmCtr::drawReadButton(painter, QRect(cx - 22, 105, btnWidth, btnHeight), pressed, tr("读取"), 119);
+    CtmCtr::paintDigital(this, state ? onPicture : offPicture, QRect(cx - 17, 10, picWidth, picHeight), 95,
+                         QRect(cx - 22, 105, btnWidth, btnHeight), 119, pressed, tr("读取"));
 }
 
 void CtmCtr_CoilControl::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!readButtonArea(width()).contains(event->localPos().toPoint()))
-        return;
-    pressed = true;
-    qCDebug(lcConfig) << "press!!!";
-    update();
-    emit signal_read_do_btn_clicked();
+    if (CtmCtr::pressReadButton(this, event, readButtonArea(width()), &pressed))
+        emit signal_read_do_btn_clicked();
 }
 
 void CtmCtr_CoilControl::mouseReleaseEvent(QMouseEvent* event)

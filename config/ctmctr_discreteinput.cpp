@@ -1,10 +1,6 @@
 #include "ctmctr_discreteinput.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
 #include "ctmctr_common.h"
-#include "logcategories.h"
 
 CtmCtr_DiscreteInput::CtmCtr_DiscreteInput(QWidget* parent)
     : QWidget(parent)
@@ -37,37 +33,18 @@ QRect CtmCtr_DiscreteInput::readButtonArea(int width)
 void CtmCtr_DiscreteInput::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event)
-    QPainter painter(this);
-    painter.fillRect(rect(), CtmCtr::background());
     const int cx = width() / 2;
-    const QPixmap& picture = state ? onPicture : offPicture;
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(cx - 17, 10, lampSize, lampSize), picture);
-    CtmCtr::drawCentredText(painter, cx, 63, objectName(), 0, width());
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    CtmCtr::drawReadButton(painter, QRect(cx - 22, 75, btnWidth, btnHeight), pressed, tr("读取"), 89);
+    CtmCtr::paintDigital(this, state ? onPicture : offPicture, QRect(cx - 17, 10, lampSize, lampSize), 63,
+                         QRect(cx - 22, 75, btnWidth, btnHeight), 89, pressed, tr("读取"));
 }
 
 void CtmCtr_DiscreteInput::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!readButtonArea(width()).contains(event->localPos().toPoint()))
-        return;
-    pressed = true;
-    qCDebug(lcConfig) << "press!!!";
-    update();
-    emit signal_read_di_btn_clicked();
+    if (CtmCtr::pressReadButton(this, event, readButtonArea(width()), &pressed))
+        emit signal_read_di_btn_clicked();
 }
 
 void CtmCtr_DiscreteInput::mouseReleaseEvent(QMouseEvent* event)
 {
-    pressed = false;
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (readButtonArea(width()).contains(event->localPos().toPoint()))
-        qCDebug(lcConfig) << "relese on btn!!!";
-    else
-        qCDebug(lcConfig) << "relese not on btn!!!";
-    update();
+    CtmCtr::releaseReadButton(this, event, readButtonArea(width()), &pressed);
 }

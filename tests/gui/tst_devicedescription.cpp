@@ -7,32 +7,14 @@
 
 #include "devicedescription.h"
 #include "ecombobox.h"
-#include "modbuscmd.h"
-#include "pellaxioslavedeviceinfo.h"
-#include "socketpellaxiomaster.h"
+#include "panelfixture.h"
 
 using Groups = QList<QPair<int, int>>;
 
 namespace {
 
-// A descriptor with group 0 empty and then [type, 0, channels] per group.
-QByteArray descriptor(int slot, const QList<QPair<int, int>>& groups)
-{
-    QByteArray bytes(36, '\0');
-    bytes[1] = 1;
-    bytes[2] = char(slot);
-    bytes[3] = char(groups.size() + 1);
-    for (int g = 0; g < groups.size(); ++g) {
-        bytes[4 + 3 * (g + 1)] = char(groups.at(g).first);
-        bytes[6 + 3 * (g + 1)] = char(groups.at(g).second);
-    }
-    return bytes;
-}
-
-void setText(AbsModbusDeviceInfo* module, const char* key, const QString& text, int regs)
-{
-    module->regMap[QLatin1String(key)].values = ModbusCmd::stringToRegs(text.toLatin1().constData(), regs);
-}
+using panelfixture::descriptor;
+using panelfixture::setText;
 
 // A master with one board per entry of boards (groups, model text).
 SocketPellaxioMaster* makeMaster(const QString& model, const QList<QPair<QList<QPair<int, int>>, QString>>& boards)
