@@ -965,6 +965,354 @@
         <source>温度参数</source>
         <translation>温度参数</translation>
     </message>
+    <message>
+        <source>0-20mA</source>
+        <translation>0-20mA</translation>
+    </message>
+    <message>
+        <source>4-20mA</source>
+        <translation>4-20mA</translation>
+    </message>
+    <message>
+        <source>-20-+20mA</source>
+        <translation>-20-+20mA</translation>
+    </message>
+    <message>
+        <source>0-5V</source>
+        <translation>0-5V</translation>
+    </message>
+    <message>
+        <source>-5-+5V</source>
+        <translation>-5-+5V</translation>
+    </message>
+    <message>
+        <source>0-10V</source>
+        <translation>0-10V</translation>
+    </message>
+    <message>
+        <source>-10-+10V</source>
+        <translation>-10-+10V</translation>
+    </message>
+    <message>
+        <source>DI读取失败, 发送指令: %1</source>
+        <translation>DI读取失败, 发送指令: %1</translation>
+    </message>
+    <message>
+        <source>DI读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>DI读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</translation>
+    </message>
+    <message>
+        <source>DI读取成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>DI读取成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</translation>
+    </message>
+    <message>
+        <source>DO读取失败, 发送指令: %1</source>
+        <translation>DO读取失败, 发送指令: %1</translation>
+    </message>
+    <message>
+        <source>DO读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>DO读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</translation>
+    </message>
+    <message>
+        <source>DO读取成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>DO读取成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</translation>
+    </message>
+    <message>
+        <source>DO输出状态修改失败, 发送指令: %1</source>
+        <translation>DO输出状态修改失败, 发送指令: %1</translation>
+    </message>
+    <message>
+        <source>DO输出状态修改失败, 发送指令: %1 , 接收指令: %2</source>
+        <translation>DO输出状态修改失败, 发送指令: %1 , 接收指令: %2</translation>
+    </message>
+    <message>
+        <source>DO设置成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>DO设置成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</translation>
+    </message>
+    <message>
+        <source>AI读取失败, 发送指令: %1</source>
+        <translation>AI读取失败, 发送指令: %1</translation>
+    </message>
+    <message>
+        <source>AI读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>AI读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</translation>
+    </message>
+    <message>
+        <source>AI读取成功, 通道: %1, 工程量值：%2，浮点型值：%3, 发送指令: %4 , 接收指令: %5</source>
+        <translation>AI读取成功, 通道: %1, 工程量值：%2，浮点型值：%3, 发送指令: %4 , 接收指令: %5</translation>
+    </message>
+    <message>
+        <source>AO输出值设置失败, 发送指令: %1</source>
+        <translation>AO输出值设置失败, 发送指令: %1</translation>
+    </message>
+    <message>
+        <source>AO输出值设置失败, 发送指令: %1 , 接收指令: %2</source>
+        <translation>AO输出值设置失败, 发送指令: %1 , 接收指令: %2</translation>
+    </message>
+    <message>
+        <source>AO设置成功, 通道: %1, 输出：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>AO设置成功, 通道: %1, 输出：%2, 发送指令: %3 , 接收指令: %4</translation>
+    </message>
+    <message>
+        <source>AO读取失败, 发送指令: %1</source>
+        <translation>AO读取失败, 发送指令: %1</translation>
+    </message>
+    <message>
+        <source>AO读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>AO读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</translation>
+    </message>
+    <message>
+        <source>AO读取成功, 通道: %1, 工程量值：%2，浮点型值：%3, 发送指令: %4 , 接收指令: %5</source>
+        <translation>AO读取成功, 通道: %1, 工程量值：%2，浮点型值：%3, 发送指令: %4 , 接收指令: %5</translation>
+    </message>
+    <message>
+        <source>TEMP通道读取失败, 通道: %1, 发送: %2</source>
+        <translation>TEMP通道读取失败, 通道: %1, 发送: %2</translation>
+    </message>
+    <message>
+        <source>TEMP通道读取失败, 通道: %1, 发送: %2 , 接收: %3</source>
+        <translation>TEMP通道读取失败, 通道: %1, 发送: %2 , 接收: %3</translation>
+    </message>
+    <message>
+        <source>TEMP通道读取成功, 通道: %1, 值: %2, 发送: %3 , 接收: %4</source>
+        <translation>TEMP通道读取成功, 通道: %1, 值: %2, 发送: %3 , 接收: %4</translation>
+    </message>
+    <message>
+        <source>0-保持故障时状态</source>
+        <translation>0-保持故障时状态</translation>
+    </message>
+    <message>
+        <source>1-故障DO输出OFF</source>
+        <translation>1-故障DO输出OFF</translation>
+    </message>
+    <message>
+        <source>2-故障DO输出ON</source>
+        <translation>2-故障DO输出ON</translation>
+    </message>
+    <message>
+        <source>0-断开状态</source>
+        <translation>0-断开状态</translation>
+    </message>
+    <message>
+        <source>1-接通状态</source>
+        <translation>1-接通状态</translation>
+    </message>
+    <message>
+        <source>0-电平模式</source>
+        <translation>0-电平模式</translation>
+    </message>
+    <message>
+        <source>1-脉冲模式</source>
+        <translation>1-脉冲模式</translation>
+    </message>
+    <message>
+        <source>0-上升沿计数</source>
+        <translation>0-上升沿计数</translation>
+    </message>
+    <message>
+        <source>1-下降沿计数</source>
+        <translation>1-下降沿计数</translation>
+    </message>
+    <message>
+        <source>2-电平计数(双边沿)</source>
+        <translation>2-电平计数(双边沿)</translation>
+    </message>
+    <message>
+        <source>0-自动清理</source>
+        <translation>0-自动清理</translation>
+    </message>
+    <message>
+        <source>1-手动清零</source>
+        <translation>1-手动清零</translation>
+    </message>
+    <message>
+        <source>禁用</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>使能</translation>
+    </message>
+    <message>
+        <source>0-℃</source>
+        <translation>0-℃</translation>
+    </message>
+    <message>
+        <source>1-℉</source>
+        <translation>1-℉</translation>
+    </message>
+    <message>
+        <source>2-K</source>
+        <translation>2-K</translation>
+    </message>
+    <message>
+        <source>0-启用</source>
+        <translation>0-启用</translation>
+    </message>
+    <message>
+        <source>1-禁用</source>
+        <translation>1-禁用</translation>
+    </message>
+    <message>
+        <source>0-禁用</source>
+        <translation>0-禁用</translation>
+    </message>
+    <message>
+        <source>1-使能</source>
+        <translation>1-使能</translation>
+    </message>
+    <message>
+        <source>TCP 服务器</source>
+        <translation>TCP 服务器</translation>
+    </message>
+    <message>
+        <source>TCP 客户端</source>
+        <translation>TCP 客户端</translation>
+    </message>
+    <message>
+        <source>UDP 服务器</source>
+        <translation>UDP 服务器</translation>
+    </message>
+    <message>
+        <source>UDP 客户端</source>
+        <translation>UDP 客户端</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>DO序号</source>
+        <translation>DO序号</translation>
+    </message>
+    <message>
+        <source>DO异常输出状态</source>
+        <translation>DO异常输出状态</translation>
+    </message>
+    <message>
+        <source>DO上电状态</source>
+        <translation>DO上电状态</translation>
+    </message>
+    <message>
+        <source>DO脉冲输出宽度(ms)</source>
+        <translation>DO脉冲输出宽度(ms)</translation>
+    </message>
+    <message>
+        <source>DO脉冲输出数量</source>
+        <translation>DO脉冲输出数量</translation>
+    </message>
+    <message>
+        <source>DO工作模式</source>
+        <translation>DO工作模式</translation>
+    </message>
+    <message>
+        <source>晶体管(1-65535ms) 继电器(50-65535)</source>
+        <translation>晶体管(1-65535ms) 继电器(50-65535)</translation>
+    </message>
+    <message>
+        <source>DI序号</source>
+        <translation>DI序号</translation>
+    </message>
+    <message>
+        <source>DI滤波参数(*1kHz)</source>
+        <translation>DI滤波参数(*1kHz)</translation>
+    </message>
+    <message>
+        <source>DI计数方式</source>
+        <translation>DI计数方式</translation>
+    </message>
+    <message>
+        <source>DI清零方式</source>
+        <translation>DI清零方式</translation>
+    </message>
+    <message>
+        <source>可设置范围 1~65535(默认6个采样周期，6*1kHz)</source>
+        <translation>可设置范围 1~65535(默认6个采样周期，6*1kHz)</translation>
+    </message>
+    <message>
+        <source>AI序号</source>
+        <translation>AI序号</translation>
+    </message>
+    <message>
+        <source>AI滤波参数</source>
+        <translation>AI滤波参数</translation>
+    </message>
+    <message>
+        <source>AI采样范围</source>
+        <translation>AI采样范围</translation>
+    </message>
+    <message>
+        <source>有效值（0-4）</source>
+        <translation>有效值（0-4）</translation>
+    </message>
+    <message>
+        <source>AO序号</source>
+        <translation>AO序号</translation>
+    </message>
+    <message>
+        <source>AO输出范围</source>
+        <translation>AO输出范围</translation>
+    </message>
+    <message>
+        <source>AO上电值</source>
+        <translation>AO上电值</translation>
+    </message>
+    <message>
+        <source>AO故障输出值</source>
+        <translation>AO故障输出值</translation>
+    </message>
+    <message>
+        <source>AO故障输出使能</source>
+        <translation>AO故障输出使能</translation>
+    </message>
+    <message>
+        <source>有效值（0-20）</source>
+        <translation>有效值（0-20）</translation>
+    </message>
+    <message>
+        <source>温度序号</source>
+        <translation>温度序号</translation>
+    </message>
+    <message>
+        <source>温度偏移</source>
+        <translation>温度偏移</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>温度单位</translation>
+    </message>
+    <message>
+        <source>温度滤波参数</source>
+        <translation>温度滤波参数</translation>
+    </message>
+    <message>
+        <source>温度通道禁用</source>
+        <translation>温度通道禁用</translation>
+    </message>
+    <message>
+        <source>可设置范围 -200~200</source>
+        <translation>可设置范围 -200~200</translation>
+    </message>
+    <message>
+        <source>有效值（1 至 16）</source>
+        <translation>有效值（1 至 16）</translation>
+    </message>
+    <message>
+        <source>有效值（0-10）</source>
+        <translation>有效值（0-10）</translation>
+    </message>
+    <message>
+        <source>%1不是完整的IPv4地址，参数未保存</source>
+        <translation>%1不是完整的IPv4地址，参数未保存</translation>
+    </message>
+    <message>
+        <source>请先选择设备！</source>
+        <translation>请先选择设备！</translation>
+    </message>
 </context>
 <context>
     <name>deviceDescription</name>

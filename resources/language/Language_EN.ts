@@ -965,6 +965,354 @@
         <source>温度参数</source>
         <translation>Temperature</translation>
     </message>
+    <message>
+        <source>0-20mA</source>
+        <translation>0-20mA</translation>
+    </message>
+    <message>
+        <source>4-20mA</source>
+        <translation>4-20mA</translation>
+    </message>
+    <message>
+        <source>-20-+20mA</source>
+        <translation>-20-+20mA</translation>
+    </message>
+    <message>
+        <source>0-5V</source>
+        <translation>0-5V</translation>
+    </message>
+    <message>
+        <source>-5-+5V</source>
+        <translation>-5-+5V</translation>
+    </message>
+    <message>
+        <source>0-10V</source>
+        <translation>0-10V</translation>
+    </message>
+    <message>
+        <source>-10-+10V</source>
+        <translation>-10-+10V</translation>
+    </message>
+    <message>
+        <source>DI读取失败, 发送指令: %1</source>
+        <translation>DI read failed, sent: %1</translation>
+    </message>
+    <message>
+        <source>DI读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>DI read failed, channel: %1, sent: %2 , received: %3</translation>
+    </message>
+    <message>
+        <source>DI读取成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>DI read, channel: %1, state: %2, sent: %3 , received: %4</translation>
+    </message>
+    <message>
+        <source>DO读取失败, 发送指令: %1</source>
+        <translation>DO read failed, sent: %1</translation>
+    </message>
+    <message>
+        <source>DO读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>DO read failed, channel: %1, sent: %2 , received: %3</translation>
+    </message>
+    <message>
+        <source>DO读取成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>DO read, channel: %1, state: %2, sent: %3 , received: %4</translation>
+    </message>
+    <message>
+        <source>DO输出状态修改失败, 发送指令: %1</source>
+        <translation>Setting the DO output failed, sent: %1</translation>
+    </message>
+    <message>
+        <source>DO输出状态修改失败, 发送指令: %1 , 接收指令: %2</source>
+        <translation>Setting the DO output failed, sent: %1 , received: %2</translation>
+    </message>
+    <message>
+        <source>DO设置成功, 通道: %1, 状态：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>DO set, channel: %1, state: %2, sent: %3 , received: %4</translation>
+    </message>
+    <message>
+        <source>AI读取失败, 发送指令: %1</source>
+        <translation>AI read failed, sent: %1</translation>
+    </message>
+    <message>
+        <source>AI读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>AI read failed, channel: %1, sent: %2 , received: %3</translation>
+    </message>
+    <message>
+        <source>AI读取成功, 通道: %1, 工程量值：%2，浮点型值：%3, 发送指令: %4 , 接收指令: %5</source>
+        <translation>AI read, channel: %1, raw value: %2, value: %3, sent: %4 , received: %5</translation>
+    </message>
+    <message>
+        <source>AO输出值设置失败, 发送指令: %1</source>
+        <translation>Setting the AO output failed, sent: %1</translation>
+    </message>
+    <message>
+        <source>AO输出值设置失败, 发送指令: %1 , 接收指令: %2</source>
+        <translation>Setting the AO output failed, sent: %1 , received: %2</translation>
+    </message>
+    <message>
+        <source>AO设置成功, 通道: %1, 输出：%2, 发送指令: %3 , 接收指令: %4</source>
+        <translation>AO set, channel: %1, output: %2, sent: %3 , received: %4</translation>
+    </message>
+    <message>
+        <source>AO读取失败, 发送指令: %1</source>
+        <translation>AO read failed, sent: %1</translation>
+    </message>
+    <message>
+        <source>AO读取失败, 通道: %1, 发送指令: %2 , 接收指令: %3</source>
+        <translation>AO read failed, channel: %1, sent: %2 , received: %3</translation>
+    </message>
+    <message>
+        <source>AO读取成功, 通道: %1, 工程量值：%2，浮点型值：%3, 发送指令: %4 , 接收指令: %5</source>
+        <translation>AO read, channel: %1, raw value: %2, value: %3, sent: %4 , received: %5</translation>
+    </message>
+    <message>
+        <source>TEMP通道读取失败, 通道: %1, 发送: %2</source>
+        <translation>TEMP read failed, channel: %1, sent: %2</translation>
+    </message>
+    <message>
+        <source>TEMP通道读取失败, 通道: %1, 发送: %2 , 接收: %3</source>
+        <translation>TEMP read failed, channel: %1, sent: %2 , received: %3</translation>
+    </message>
+    <message>
+        <source>TEMP通道读取成功, 通道: %1, 值: %2, 发送: %3 , 接收: %4</source>
+        <translation>TEMP read, channel: %1, value: %2, sent: %3 , received: %4</translation>
+    </message>
+    <message>
+        <source>0-保持故障时状态</source>
+        <translation>0-Hold state</translation>
+    </message>
+    <message>
+        <source>1-故障DO输出OFF</source>
+        <translation>1-Output OFF</translation>
+    </message>
+    <message>
+        <source>2-故障DO输出ON</source>
+        <translation>2-Output ON</translation>
+    </message>
+    <message>
+        <source>0-断开状态</source>
+        <translation>0-Open</translation>
+    </message>
+    <message>
+        <source>1-接通状态</source>
+        <translation>1-Closed</translation>
+    </message>
+    <message>
+        <source>0-电平模式</source>
+        <translation>0-Level mode</translation>
+    </message>
+    <message>
+        <source>1-脉冲模式</source>
+        <translation>1-Pulse mode</translation>
+    </message>
+    <message>
+        <source>0-上升沿计数</source>
+        <translation>0-Rising edge</translation>
+    </message>
+    <message>
+        <source>1-下降沿计数</source>
+        <translation>1-Falling edge</translation>
+    </message>
+    <message>
+        <source>2-电平计数(双边沿)</source>
+        <translation>2-Both edges</translation>
+    </message>
+    <message>
+        <source>0-自动清理</source>
+        <translation>0-Automatic</translation>
+    </message>
+    <message>
+        <source>1-手动清零</source>
+        <translation>1-Manual</translation>
+    </message>
+    <message>
+        <source>禁用</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>0-℃</source>
+        <translation>0-℃</translation>
+    </message>
+    <message>
+        <source>1-℉</source>
+        <translation>1-℉</translation>
+    </message>
+    <message>
+        <source>2-K</source>
+        <translation>2-K</translation>
+    </message>
+    <message>
+        <source>0-启用</source>
+        <translation>0-Enabled</translation>
+    </message>
+    <message>
+        <source>1-禁用</source>
+        <translation>1-Disabled</translation>
+    </message>
+    <message>
+        <source>0-禁用</source>
+        <translation>0-Disabled</translation>
+    </message>
+    <message>
+        <source>1-使能</source>
+        <translation>1-Enabled</translation>
+    </message>
+    <message>
+        <source>TCP 服务器</source>
+        <translation>TCP server</translation>
+    </message>
+    <message>
+        <source>TCP 客户端</source>
+        <translation>TCP client</translation>
+    </message>
+    <message>
+        <source>UDP 服务器</source>
+        <translation>UDP server</translation>
+    </message>
+    <message>
+        <source>UDP 客户端</source>
+        <translation>UDP client</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>DO序号</source>
+        <translation>DO</translation>
+    </message>
+    <message>
+        <source>DO异常输出状态</source>
+        <translation>Fault output</translation>
+    </message>
+    <message>
+        <source>DO上电状态</source>
+        <translation>Power-on state</translation>
+    </message>
+    <message>
+        <source>DO脉冲输出宽度(ms)</source>
+        <translation>Pulse width (ms)</translation>
+    </message>
+    <message>
+        <source>DO脉冲输出数量</source>
+        <translation>Pulse count</translation>
+    </message>
+    <message>
+        <source>DO工作模式</source>
+        <translation>Work mode</translation>
+    </message>
+    <message>
+        <source>晶体管(1-65535ms) 继电器(50-65535)</source>
+        <translation>Transistor (1-65535 ms), relay (50-65535 ms)</translation>
+    </message>
+    <message>
+        <source>DI序号</source>
+        <translation>DI</translation>
+    </message>
+    <message>
+        <source>DI滤波参数(*1kHz)</source>
+        <translation>Filter (*1 kHz)</translation>
+    </message>
+    <message>
+        <source>DI计数方式</source>
+        <translation>Counting</translation>
+    </message>
+    <message>
+        <source>DI清零方式</source>
+        <translation>Counter reset</translation>
+    </message>
+    <message>
+        <source>可设置范围 1~65535(默认6个采样周期，6*1kHz)</source>
+        <translation>Range 1~65535 (default 6 sampling periods, 6*1 kHz)</translation>
+    </message>
+    <message>
+        <source>AI序号</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>AI滤波参数</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>AI采样范围</source>
+        <translation>Sampling range</translation>
+    </message>
+    <message>
+        <source>有效值（0-4）</source>
+        <translation>Valid values (0-4)</translation>
+    </message>
+    <message>
+        <source>AO序号</source>
+        <translation>AO</translation>
+    </message>
+    <message>
+        <source>AO输出范围</source>
+        <translation>Output range</translation>
+    </message>
+    <message>
+        <source>AO上电值</source>
+        <translation>Power-on value</translation>
+    </message>
+    <message>
+        <source>AO故障输出值</source>
+        <translation>Fault value</translation>
+    </message>
+    <message>
+        <source>AO故障输出使能</source>
+        <translation>Fault output</translation>
+    </message>
+    <message>
+        <source>有效值（0-20）</source>
+        <translation>Valid values (0-20)</translation>
+    </message>
+    <message>
+        <source>温度序号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>温度偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>温度滤波参数</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>温度通道禁用</source>
+        <translation>Channel disable</translation>
+    </message>
+    <message>
+        <source>可设置范围 -200~200</source>
+        <translation>Range -200~200</translation>
+    </message>
+    <message>
+        <source>有效值（1 至 16）</source>
+        <translation>Valid values (1 to 16)</translation>
+    </message>
+    <message>
+        <source>有效值（0-10）</source>
+        <translation>Valid values (0-10)</translation>
+    </message>
+    <message>
+        <source>%1不是完整的IPv4地址，参数未保存</source>
+        <translation>%1 is not a complete IPv4 address; parameters not saved</translation>
+    </message>
+    <message>
+        <source>请先选择设备！</source>
+        <translation>Please select a device first!</translation>
+    </message>
 </context>
 <context>
     <name>deviceDescription</name>
