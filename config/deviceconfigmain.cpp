@@ -648,8 +648,13 @@ void deviceConfigMain::readTempChannel(int ch)
         return;
     const qint16 raw = qint16(value);
     QString text;
-    if (!CtmCtr_TempPlot::statusText(raw, &text))
-        text = QString::number(plot ? plot->fromCelsius(raw / 10.0) : raw / 10.0, 'f', 1);
+    if (!CtmCtr_TempPlot::statusText(raw, &text)) {
+        // The channel reports in its own unit, as the curves take it; the cell shows the plot's.
+        quint16 unit = 0;
+        regValue(currentSlave, "REG_MAP_KEY_TEMP_UINT", ch, &unit);
+        const double celsius = CtmCtr_TempPlot::toCelsius(raw / 10.0, unit);
+        text = QString::number(plot ? plot->fromCelsius(celsius) : celsius, 'f', 1);
+    }
     QTableWidget* table = ui->temp_tableWidget;
     if (ch < table->rowCount() && table->columnCount() > 1) {
         QTableWidgetItem* item = table->item(ch, 1);

@@ -26,17 +26,6 @@ QByteArray holdingReply(quint8 unit, const QList<quint16>& regs)
     return withCrc(frame);
 }
 
-QList<quint16> textRegs(const QByteArray& text, int count)
-{
-    QList<quint16> regs;
-    for (int i = 0; i < count; ++i) {
-        const quint8 high = 2 * i < text.size() ? quint8(text.at(2 * i)) : 0;
-        const quint8 low = 2 * i + 1 < text.size() ? quint8(text.at(2 * i + 1)) : 0;
-        regs << quint16(high << 8 | low);
-    }
-    return regs;
-}
-
 // Hands the device the reply to its own read request that starts at start.
 bool answer(AbsModbusDeviceInfo* device, quint16 start, const QList<quint16>& regs)
 {

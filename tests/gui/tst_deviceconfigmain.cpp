@@ -19,8 +19,12 @@
 #include "ctmctr_discreteinput.h"
 #include "ctmctr_tempplot.h"
 #include "deviceconfigmain.h"
+#include "qcustomplot.h"
+#include "configpagefixture.h"
 #include "panelfixture.h"
+#include "rtuframe.h"
 
+using namespace configpagefixture;
 using namespace panelfixture;
 
 namespace {
@@ -89,45 +93,6 @@ QWidget* editor(deviceConfigMain* page, const QByteArray& key, int row)
     return table ? table->cellWidget(row, e.column) : nullptr;
 }
 
-// What an editor shows, as the user reads it.
-QString shown(QWidget* w)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    if (auto* spin = qobject_cast<QSpinBox*>(w))
-        return QString::number(spin->value());
-    if (auto* spin = qobject_cast<QDoubleSpinBox*>(w))
-        return QString::number(spin->value(), 'f', 3);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text();
-    return QStringLiteral("?");
-}
-
-// The user's edit: a choice by its text, a number or a text.
-void edit(QWidget* w, const QString& value)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        combo->setCurrentIndex(combo->findText(value));
-    else if (auto* spin = qobject_cast<QSpinBox*>(w))
-        spin->setValue(value.toInt());
-    else if (auto* spin = qobject_cast<QDoubleSpinBox*>(w))
-        spin->setValue(value.toDouble());
-    else if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(value);
-}
-
-// Texts as the modules store them, built here without the code under test.
-QList<quint16> textRegs(const QByteArray& text, int regs)
-{
-    QList<quint16> values;
-    for (int i = 0; i < regs; ++i) {
-        const quint8 high = 2 * i < text.size() ? quint8(text.at(2 * i)) : 0;
-        const quint8 low = 2 * i + 1 < text.size() ? quint8(text.at(2 * i + 1)) : 0;
-        values << quint16(high << 8 | low);
-    }
-    return values;
-}
-
 // Every register of the map holds a value (the channel keys one per channel): as after a search.
 void fillMap(AbsModbusDeviceInfo* dev, quint16 value = 1)
 {
@@ -187,6 +152,7 @@ private slots:
     void areasAndTabsFollowBoard();
     void refreshShowsStoredValues();
     void autoRefreshPeriod();
+    void plotClearedForAnotherBoard();
     void oversizedBoard();
     void storageFlagFollowsShownBoard();
     void incompleteAddressRefused_data();
@@ -703,6 +669,34 @@ void tst_DeviceConfigMain::autoRefreshPeriod()
     QVERIFY(!timer->isActive());
 }
 
+void tst_DeviceConfigMain::plotClearedForAnotherBoard()
+{
+    deviceConfigMain* page = newPage();
+    // Two masters with a temperature board in the same slot.
+    QScopedPointer<SocketPellaxioMaster> first(loadedMaster({{{12, 2}}}));
+    QScopedPointer<SocketPellaxioMaster> second(loadedMaster({{{1, 2}, {12, 3}}}));
+    first->slaveList.first()->tempData.values = {215, 300};
+    second->slaveList.first()->tempData.values = {100, 200, 300};
+    auto points = [page](int curve) { return page->tempPlot()->plot()->graph(curve)->data()->size(); };
+
+    page->setDevice(first.data(), 0);
+    page->refreshIoView();
+    QTest::qWait(5);
+    page->refreshIoView();
+    QCOMPARE(page->tempPlot()->graphCount(), 2);
+    QCOMPARE(points(0), 2);
+    page->setDevice(second.data(), 0);
+    page->refreshIoView();
+    QCOMPARE(page->tempPlot()->graphCount(), 3);
+    QCOMPARE(points(0), 1);
+    QCOMPARE(page->tempPlot()->plot()->graph(0)->data()->at(0)->value, 10.0);
+    // Back to the first board: cleared again.
+    page->setDevice(first.data(), 0);
+    page->refreshIoView();
+    QCOMPARE(points(0), 1);
+    page->setDevice(nullptr, 0);
+}
+
 void tst_DeviceConfigMain::oversizedBoard()
 {
     // A device may declare more channels than the page has widgets and rows for, and leave a
@@ -719,6 +713,7 @@ void tst_DeviceConfigMain::oversizedBoard()
     page->refreshIoView();
     page->refreshIoView();
     QVERIFY(page->tempPlot());
+    QCOMPARE(page->tempPlot()->graphCount(), 6);
     QCOMPARE(page->findChild<CtmCtr_AnalogInput*>("AI_16")->value(), 0.0f);
     QCOMPARE(page->findChild<CtmCtr_AnalogInput*>("AI_1")->value(), 1.0f);
     QVERIFY(page->findChild<QWidget*>("DI_16")->isVisibleTo(page));

@@ -34,6 +34,19 @@ inline QByteArray rtu(const char* hexWithoutCrc)
     return withCrc(QByteArray::fromHex(hexWithoutCrc));
 }
 
+// A text as the modules store it: two characters per register, the first in the high byte,
+// padded with zero registers to count.
+inline QList<quint16> textRegs(const QByteArray& text, int count)
+{
+    QList<quint16> regs;
+    for (int i = 0; i < count; ++i) {
+        const quint8 high = 2 * i < text.size() ? quint8(text.at(2 * i)) : 0;
+        const quint8 low = 2 * i + 1 < text.size() ? quint8(text.at(2 * i + 1)) : 0;
+        regs << quint16(high << 8 | low);
+    }
+    return regs;
+}
+
 // A read reply as ModbusCmd::parseReadReply hands it on; withFrame false stands for a failed parse.
 inline ModbusCmdPacket parsedReply(quint16 start, quint16 count, const QList<quint16>& values,
                                    ModbusRegKind kind = MODBUS_HOLDING_REGISTERS, bool withFrame = true)
