@@ -25,6 +25,7 @@
 #include "ui_toolmainwindow.h"
 #include "updatebarshow.h"
 #include "updatetool.h"
+#include "updatetool_sp.h"
 #include "vudpdevicemanager.h"
 
 namespace {
@@ -116,6 +117,7 @@ ToolMainWindow::~ToolMainWindow()
 
     delete aboutPage;
     delete updateTool;
+    delete serialUpgrade;
     delete modbusAssist;
     delete upgradeDialog;
     delete agreementPage;
@@ -267,8 +269,8 @@ void ToolMainWindow::connectSignals()
 
 void ToolMainWindow::connectActions()
 {
-    for (QAction* action : {ui->actionqueltInformation, ui->actionupdateToolWidget, ui->actionDbgAsst_wgt,
-                            ui->actionEnglish, ui->actionChinese, ui->actionsetting})
+    for (QAction* action : {ui->actionqueltInformation, ui->actionupdateToolWidget, ui->actionSerialUpgrade,
+                            ui->actionDbgAsst_wgt, ui->actionEnglish, ui->actionChinese, ui->actionsetting})
         connect(action, SIGNAL(triggered(bool)), this, SLOT(actionTriggerCbFunc()));
 }
 
@@ -294,6 +296,14 @@ void ToolMainWindow::actionTriggerCbFunc()
         }
         configPage->stopAutoRefresh();
         updateTool->show();
+    } else if (action == ui->actionSerialUpgrade) {
+        if (!serialUpgrade) {
+            serialUpgrade = new UpdateTool_SP(nullptr);
+            serialUpgrade->setWindowTitle(ui->actionSerialUpgrade->text());
+            makeHiddenModal(serialUpgrade);
+        }
+        configPage->stopAutoRefresh();
+        serialUpgrade->show();
     } else if (action == ui->actionDbgAsst_wgt) {
         configPage->stopAutoRefresh();
         if (modbusAssist->isHidden())

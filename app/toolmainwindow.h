@@ -12,6 +12,7 @@ class QueltInfomation;
 class SingleApplication;
 class SocketPellaxioMaster;
 class UpdateTool;
+class UpdateTool_SP;
 class VUdpDeviceManager;
 class autoupdateset;
 class deviceConfigMain;
@@ -74,6 +75,7 @@ private:
     QueltInfomation* aboutPage = nullptr;
     VUdpDeviceManager* devicePanel = nullptr;
     UpdateTool* updateTool = nullptr;
+    UpdateTool_SP* serialUpgrade = nullptr; // made when first asked for
     modbusAssistant* modbusAssist = nullptr;
     deviceConfigMain* configPage = nullptr;
     autoupdateset* updateSettings = nullptr;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "common.h"
 #include "logcategories.h"
@@ -24,6 +25,9 @@ namespace {
 // Writes leave in pieces of this size, each drained before the next, so the TX count and the
 // stop button follow a long block piece by piece.
 constexpr int kWritePiece = 120;
+// The log view and the counters follow what passes at most this often: a cyclic send at a
+// short period would otherwise have the window redrawn for every block.
+constexpr int kDisplayRefreshMs = 100;
 // A reception gathers a burst until the line has been quiet this long.
 constexpr int kBurstQuietMs = 15;
 // A line that never goes quiet still shows what came, in entries of at most this length in time.
@@ -64,6 +68,10 @@ modbusAssistant::modbusAssistant(QWidget* parent)
 {
     ui->setupUi(this);
     serialPort = new QSerialPort();
+    displayTimer = new QTimer(this);
+    displayTimer->setSingleShot(true);
+    displayTimer->setInterval(kDisplayRefreshMs);
+    connect(displayTimer, &QTimer::timeout, this, &modbusAssistant::flushDisplay);
     initWidgets();
     initConnections();
 }
@@ -439,6 +447,7 @@ void modbusAssistant::endSending()
     if (!sending)
         return;
     sending = false;
+    flushDisplay();
     ui->groupBox_3->setEnabled(true);
     ui->pushButton_2->setText(tr("发送"));
 }
@@ -473,16 +482,18 @@ void modbusAssistant::on_pushButton_2_clicked()
     QPointer<modbusAssistant> self(this);
     QElapsedTimer clock;
     clock.start();
-    qint64 nextStartMs = 0;
+    qint64 nextStartNs = 0;
     while (self && sending) {
         writeSerialData(bytes);
         if (!self || !sending)
             break;
-        nextStartMs += ui->spinBox_period->value();
-        const qint64 now = clock.elapsed();
-        if (nextStartMs < now)
-            nextStartMs = now; // fell behind (a slow line): no burst to catch up
-        const int waitMs = int(nextStartMs - now);
+        nextStartNs += qint64(ui->spinBox_period->value()) * 1000000;
+        const qint64 now = clock.nsecsElapsed();
+        if (nextStartNs < now)
+            nextStartNs = now; // fell behind (a slow line): no burst to catch up
+        // Waits come in whole milliseconds: rounded to the nearest, the starts stay around
+        // their times instead of drifting late.
+        const int waitMs = int((nextStartNs - now + 500000) / 1000000);
         if (waitMs > 0)
             Common::processEventsFor(waitMs, [&self, this] { return !self || !sending; });
     }
@@ -495,6 +506,7 @@ void modbusAssistant::writeSerialData(const QByteArray& data)
     for (int k = 0; k < pieces; ++k) {
         const QByteArray piece = data.mid(k * kWritePiece, kWritePiece);
         serialPort->write(piece);
+        serialPort->flush(); // what the line takes at once needs no pass through the event loop
         addTxCount(piece.size());
         // A stop ends the wait too: a peer that never reads would otherwise hold it for ever.
         while (serialPort->bytesToWrite() != 0 && sending) {
@@ -554,42 +566,76 @@ void modbusAssistant::showData(const QString& text, bool received)
     const bool log = ui->chec_logdisplay->isChecked();
     if (!received && !log)
         return;
-    QTextEdit* view = ui->textEdit_recv;
     if (log) {
         const bool hex = received ? ui->checkBox_rcvHex->isChecked() : ui->checkBox_sendHex->isChecked();
-        const QString header = QStringLiteral("[%1]# ").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
-                               + (received ? QStringLiteral("RX ") : QStringLiteral("TX "))
+        // The time is taken now; the header is written when the entry is shown.
+        const QString header = (received ? QStringLiteral("RX ") : QStringLiteral("TX "))
                                + (hex ? QStringLiteral("HEX") : QStringLiteral("ASCII"));
-        view->setTextColor(kHeaderColour);
-        view->append(header);
+        pendingLog.append({header, kHeaderColour, true, QDateTime::currentMSecsSinceEpoch()});
     }
-    if (!log && !ui->chec_autoline->isChecked()) {
-        view->setTextColor(Qt::black);
-        view->insertPlainText(text);
+    if (!log && !ui->chec_autoline->isChecked())
+        pendingLog.append({text, QColor(Qt::black), false, -1});
+    else
+        pendingLog.append({text, !log ? QColor(Qt::black) : received ? kReceivedColour : kSentColour, true, -1});
+    scheduleDisplay();
+}
+
+void modbusAssistant::scheduleDisplay()
+{
+    if (!displayTimer->isActive())
+        displayTimer->start();
+}
+
+void modbusAssistant::flushDisplay()
+{
+    displayTimer->stop();
+    ui->label_16->setText(QString::number(txCount));
+    ui->label_17->setText(QString::number(rxCount));
+    if (pendingLog.isEmpty())
         return;
+    QTextEdit* view = ui->textEdit_recv;
+    // Local time of the whole batch from one look-up of the time zone.
+    const int utcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    // One edit of the document for the whole batch: it is laid out once.
+    QTextCursor batch(view->document());
+    batch.beginEditBlock();
+    for (const LogEntry& entry : qAsConst(pendingLog)) {
+        view->setTextColor(entry.colour);
+        QString text = entry.text;
+        if (entry.timeMs >= 0)
+            text.prepend(QStringLiteral("[%1]# ").arg(QDateTime::fromMSecsSinceEpoch(entry.timeMs, Qt::OffsetFromUTC, utcOffset)
+                                                          .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))));
+        if (entry.paragraph)
+            view->append(text);
+        else
+            view->insertPlainText(text);
     }
-    view->setTextColor(!log ? QColor(Qt::black) : received ? kReceivedColour : kSentColour);
-    view->append(text);
+    batch.endEditBlock();
+    pendingLog.clear();
 }
 
 void modbusAssistant::addTxCount(int n)
 {
-    ui->label_16->setText(QString::number(ui->label_16->text().toULongLong() + quint64(n)));
+    txCount += quint64(n);
+    scheduleDisplay();
 }
 
 void modbusAssistant::addRxCount(int n)
 {
-    ui->label_17->setText(QString::number(ui->label_17->text().toULongLong() + quint64(n)));
+    rxCount += quint64(n);
+    scheduleDisplay();
 }
 
 void modbusAssistant::on_pushButton_clicked()
 {
-    ui->label_16->setText(QStringLiteral("0"));
-    ui->label_17->setText(QStringLiteral("0"));
+    txCount = 0;
+    rxCount = 0;
+    flushDisplay();
 }
 
 void modbusAssistant::on_pushButton_5_clicked()
 {
+    pendingLog.clear();
     ui->textEdit_recv->clear();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 class QSerialPort;
+class QTimer;
 
 namespace Ui {
 class modbusAssistant;
@@ -71,6 +74,9 @@ private:
     void showData(const QString& text, bool received);
     void addTxCount(int n);
     void addRxCount(int n);
+    void scheduleDisplay();
+    // Brings the log view and the counters up to date with what has passed.
+    void flushDisplay();
     // Ends a running send (single or cyclic) and gives the send controls back.
     void endSending();
     // The frame of the entered fields, or an empty array after telling the user what is wrong.
@@ -82,6 +88,16 @@ private:
     bool sending = false;
     bool sendTextIsHex = true;
     bool receiving = false; // a reception is gathering a burst
+    quint64 txCount = 0;
+    quint64 rxCount = 0;
+    struct LogEntry {
+        QString text;
+        QColor colour;
+        bool paragraph; // a paragraph of its own, or inserted at the cursor
+        qint64 timeMs;  // a log header: when the data passed (ms since the epoch); else -1
+    };
+    QList<LogEntry> pendingLog; // shown at the next display refresh
+    QTimer* displayTimer;
 
     // MBAP transaction identifier of the next TCP frame, for the whole process.
     static quint16 nextTransactionId;

@@ -339,6 +339,10 @@
         <source>请先退出自动刷新</source>
         <translation>请先退出自动刷新</translation>
     </message>
+    <message>
+        <source>串口升级助手</source>
+        <translation>串口升级助手</translation>
+    </message>
 </context>
 <context>
     <name>UpdateTool</name>
@@ -457,6 +461,85 @@
     <message>
         <source>开始升级</source>
         <translation>开始升级</translation>
+    </message>
+    <message>
+        <source>设备升级中，不可退出，否者可能造成设备变砖!</source>
+        <translation>设备升级中，不可退出，否者可能造成设备变砖!</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTool_SP</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>打开串口</source>
+        <translation>打开串口</translation>
+    </message>
+    <message>
+        <source>选择固件</source>
+        <translation>选择固件</translation>
+    </message>
+    <message>
+        <source>开始升级</source>
+        <translation>开始升级</translation>
+    </message>
+    <message>
+        <source>串口打开失败！</source>
+        <translation>串口打开失败！</translation>
+    </message>
+    <message>
+        <source>关闭串口</source>
+        <translation>关闭串口</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>请先选择固件!</source>
+        <translation>请先选择固件!</translation>
+    </message>
+    <message>
+        <source>固件打开失败!</source>
+        <translation>固件打开失败!</translation>
+    </message>
+    <message>
+        <source>请打开串口!</source>
+        <translation>请打开串口!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>等待设备建立连接...</source>
+        <translation>等待设备建立连接...</translation>
+    </message>
+    <message>
+        <source>用户终止下载</source>
+        <translation>用户终止下载</translation>
+    </message>
+    <message>
+        <source>设备建立连接成功</source>
+        <translation>设备建立连接成功</translation>
+    </message>
+    <message>
+        <source>下载固件失败</source>
+        <translation>下载固件失败</translation>
+    </message>
+    <message>
+        <source>下载通信超时</source>
+        <translation>下载通信超时</translation>
+    </message>
+    <message>
+        <source>下载固件成功</source>
+        <translation>下载固件成功</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
     </message>
     <message>
         <source>设备升级中，不可退出，否者可能造成设备变砖!</source>

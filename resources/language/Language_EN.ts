@@ -339,6 +339,10 @@
         <source>请先退出自动刷新</source>
         <translation>Please stop the automatic refresh first</translation>
     </message>
+    <message>
+        <source>串口升级助手</source>
+        <translation>Serial upgrade</translation>
+    </message>
 </context>
 <context>
     <name>UpdateTool</name>
@@ -461,6 +465,85 @@
     <message>
         <source>设备升级中，不可退出，否者可能造成设备变砖!</source>
         <translation>The device is being upgraded. Closing now could leave it unusable!</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateTool_SP</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>打开串口</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>选择固件</source>
+        <translation>Select firmware</translation>
+    </message>
+    <message>
+        <source>开始升级</source>
+        <translation>Start upgrade</translation>
+    </message>
+    <message>
+        <source>串口打开失败！</source>
+        <translation>Failed to open the serial port!</translation>
+    </message>
+    <message>
+        <source>关闭串口</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>请先选择固件!</source>
+        <translation>Please select a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件打开失败!</source>
+        <translation>Cannot open the firmware file!</translation>
+    </message>
+    <message>
+        <source>请打开串口!</source>
+        <translation>Please open the serial port!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>等待设备建立连接...</source>
+        <translation>Waiting for the device...</translation>
+    </message>
+    <message>
+        <source>用户终止下载</source>
+        <translation>Stopped by the user</translation>
+    </message>
+    <message>
+        <source>设备建立连接成功</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>下载固件失败</source>
+        <translation>Firmware download failed</translation>
+    </message>
+    <message>
+        <source>下载通信超时</source>
+        <translation>Transfer timed out</translation>
+    </message>
+    <message>
+        <source>下载固件成功</source>
+        <translation>Firmware downloaded</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>设备升级中，不可退出，否者可能造成设备变砖!</source>
+        <translation>An upgrade is running; closing now could leave the device unusable!</translation>
     </message>
 </context>
 <context>

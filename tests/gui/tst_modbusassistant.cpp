@@ -18,21 +18,13 @@
 #include <QtTest>
 
 #include "mainwindowfixture.h"
+#include "serialwindows.h"
 
 namespace {
 
-template <typename T>
-T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 QString shownFrame(QWidget& window)
 {
-    return child<QTextEdit>(window, "textEdit_modbuspdu")->toPlainText();
+    return child<QTextEdit>(&window, "textEdit_modbuspdu")->toPlainText();
 }
 
 // The transaction identifier of a shown TCP frame.
@@ -76,15 +68,15 @@ void tst_modbusAssistant::firstTcpFramesCountFromZero()
 {
     modbusAssistant window;
     QCOMPARE(shownFrame(window), QStringLiteral("01 01 00 00 00 01 FD CA"));
-    child<QRadioButton>(window, "radiobtn_tcp")->click();
+    child<QRadioButton>(&window, "radiobtn_tcp")->click();
     QCOMPARE(shownFrame(window), QStringLiteral("00 00 00 00 00 06 01 01 00 00 00 01"));
-    child<QPushButton>(window, "btn_mbrefresh")->click();
+    child<QPushButton>(&window, "btn_mbrefresh")->click();
     QCOMPARE(shownFrame(window), QStringLiteral("00 01 00 00 00 06 01 01 00 00 00 01"));
     // RTU generations leave the counter alone; it lives on past the window.
-    child<QRadioButton>(window, "radiobtn_rtu")->click();
+    child<QRadioButton>(&window, "radiobtn_rtu")->click();
     QCOMPARE(shownFrame(window), QStringLiteral("01 01 00 00 00 01 FD CA"));
     modbusAssistant second;
-    child<QRadioButton>(second, "radiobtn_tcp")->click();
+    child<QRadioButton>(&second, "radiobtn_tcp")->click();
     QCOMPARE(transactionOf(shownFrame(second)), 2);
     // The identifier wraps after 65535.
     QCOMPARE(modbusAssistant::tcpFrame(QByteArray::fromHex("010100000001FDCA"), 65535).toHex(' ').toUpper(),
@@ -94,33 +86,33 @@ void tst_modbusAssistant::firstTcpFramesCountFromZero()
 void tst_modbusAssistant::defaultsAndLists()
 {
     modbusAssistant window;
-    auto* baud = child<QComboBox>(window, "cb_portbaudrate");
+    auto* baud = child<QComboBox>(&window, "cb_portbaudrate");
     QCOMPARE(baud->count(), 18);
     QCOMPARE(baud->currentData().toInt(), 1200);
     QCOMPARE(baud->itemData(17).toInt(), 2000000);
-    auto* parity = child<QComboBox>(window, "cb_portparity");
+    auto* parity = child<QComboBox>(&window, "cb_portparity");
     QCOMPARE(parity->count(), 5);
     QCOMPARE(parity->itemText(1), QStringLiteral("ODD"));
     QCOMPARE(parity->itemData(1).toInt(), 3);
     QCOMPARE(parity->itemData(4).toInt(), 5);
-    QCOMPARE(child<QComboBox>(window, "cb_portdatabit")->itemData(3).toInt(), 5);
-    auto* stop = child<QComboBox>(window, "cb_portstopbit");
+    QCOMPARE(child<QComboBox>(&window, "cb_portdatabit")->itemData(3).toInt(), 5);
+    auto* stop = child<QComboBox>(&window, "cb_portstopbit");
     QCOMPARE(stop->itemText(1), QStringLiteral("1.5"));
     QCOMPARE(stop->itemData(1).toInt(), 3);
-    QCOMPARE(child<QComboBox>(window, "cb_funccode")->count(), 8);
-    auto* period = child<QSpinBox>(window, "spinBox_period");
+    QCOMPARE(child<QComboBox>(&window, "cb_funccode")->count(), 8);
+    auto* period = child<QSpinBox>(&window, "spinBox_period");
     QCOMPARE(period->value(), 1000);
     QCOMPARE(period->minimum(), 1);
     QCOMPARE(period->maximum(), 65535);
-    QVERIFY(child<QRadioButton>(window, "checkBox_sendHex")->isChecked());
-    QVERIFY(child<QRadioButton>(window, "checkBox_rcvHex")->isChecked());
-    QVERIFY(child<QCheckBox>(window, "chec_logdisplay")->isChecked());
-    QVERIFY(child<QCheckBox>(window, "chec_logdisplay")->isHidden());
-    QVERIFY(child<QCheckBox>(window, "chec_autoline")->isHidden());
-    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
-    QCOMPARE(child<QLabel>(window, "label_16")->text(), QStringLiteral("0"));
+    QVERIFY(child<QRadioButton>(&window, "checkBox_sendHex")->isChecked());
+    QVERIFY(child<QRadioButton>(&window, "checkBox_rcvHex")->isChecked());
+    QVERIFY(child<QCheckBox>(&window, "chec_logdisplay")->isChecked());
+    QVERIFY(child<QCheckBox>(&window, "chec_logdisplay")->isHidden());
+    QVERIFY(child<QCheckBox>(&window, "chec_autoline")->isHidden());
+    QCOMPARE(child<QStackedWidget>(&window, "stackedWidget")->currentIndex(), 0);
+    QCOMPARE(child<QLabel>(&window, "label_16")->text(), QStringLiteral("0"));
     // A typed device path is a port too (ptys are never listed).
-    QVERIFY(child<QComboBox>(window, "cb_portnum")->isEditable());
+    QVERIFY(child<QComboBox>(&window, "cb_portnum")->isEditable());
 }
 
 void tst_modbusAssistant::frames_data()
@@ -183,22 +175,22 @@ void tst_modbusAssistant::frames()
     QFETCH(QString, tcpAfterId);
 
     modbusAssistant window;
-    child<QLineEdit>(window, "lineEdit_slaveaddr")->setText(slave);
-    child<QLineEdit>(window, "lineEdit_regaddr")->setText(address);
-    child<QLineEdit>(window, "lineEdit_regnum_r")->setText(number.isEmpty() ? QStringLiteral("1") : number);
-    child<QLineEdit>(window, "lineEdit_regvalues")->setText(values.isEmpty() ? QStringLiteral("1") : values);
-    child<QRadioButton>(window, coilOn ? "radioButton_coilon" : "radioButton_coiloff")->setChecked(true);
-    child<QComboBox>(window, "cb_funccode")->setCurrentIndex(function);
-    child<QPushButton>(window, "btn_mbrefresh")->click();
+    child<QLineEdit>(&window, "lineEdit_slaveaddr")->setText(slave);
+    child<QLineEdit>(&window, "lineEdit_regaddr")->setText(address);
+    child<QLineEdit>(&window, "lineEdit_regnum_r")->setText(number.isEmpty() ? QStringLiteral("1") : number);
+    child<QLineEdit>(&window, "lineEdit_regvalues")->setText(values.isEmpty() ? QStringLiteral("1") : values);
+    child<QRadioButton>(&window, coilOn ? "radioButton_coilon" : "radioButton_coiloff")->setChecked(true);
+    child<QComboBox>(&window, "cb_funccode")->setCurrentIndex(function);
+    child<QPushButton>(&window, "btn_mbrefresh")->click();
     QCOMPARE(shownFrame(window), rtu);
 
-    child<QRadioButton>(window, "radiobtn_tcp")->click();
+    child<QRadioButton>(&window, "radiobtn_tcp")->click();
     const QString first = shownFrame(window);
     QCOMPARE(first.mid(6), tcpAfterId);
     // The length field counts the bytes after it.
     const QStringList bytes = first.split(QLatin1Char(' '));
     QCOMPARE(bytes.mid(4, 2).join(QString()).toInt(nullptr, 16), bytes.size() - 6);
-    child<QPushButton>(window, "btn_mbrefresh")->click();
+    child<QPushButton>(&window, "btn_mbrefresh")->click();
     QCOMPARE(shownFrame(window).mid(6), tcpAfterId);
     QCOMPARE(transactionOf(shownFrame(window)), (transactionOf(first) + 1) & 0xFFFF);
 }
@@ -224,16 +216,16 @@ void tst_modbusAssistant::functionCodePages()
     QFETCH(int, page);
     QFETCH(QString, label);
     modbusAssistant window;
-    auto* funcs = child<QComboBox>(window, "cb_funccode");
+    auto* funcs = child<QComboBox>(&window, "cb_funccode");
     funcs->setCurrentIndex(7);
     funcs->setCurrentIndex(function);
-    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), page);
+    QCOMPARE(child<QStackedWidget>(&window, "stackedWidget")->currentIndex(), page);
     if (page == 0)
-        QCOMPARE(child<QLabel>(window, "label_regnums")->text(), label);
+        QCOMPARE(child<QLabel>(&window, "label_regnums")->text(), label);
     if (page == 2)
-        QCOMPARE(child<QLabel>(window, "label_regvalues")->text(), label);
+        QCOMPARE(child<QLabel>(&window, "label_regvalues")->text(), label);
     if (function == 7)
-        QCOMPARE(child<QLabel>(window, "label_24")->text(), QStringLiteral("注：多个寄存器用空格符号分割，例如 99 512 0x4123 0x4321"));
+        QCOMPARE(child<QLabel>(&window, "label_24")->text(), QStringLiteral("注：多个寄存器用空格符号分割，例如 99 512 0x4123 0x4321"));
 }
 
 void tst_modbusAssistant::parseNumber_data()
@@ -289,15 +281,15 @@ void tst_modbusAssistant::inputErrorsKeepTheFrame()
     QFETCH(QString, message);
 
     modbusAssistant window;
-    child<QComboBox>(window, "cb_funccode")->setCurrentIndex(function);
-    child<QRadioButton>(window, "radiobtn_tcp")->click();
+    child<QComboBox>(&window, "cb_funccode")->setCurrentIndex(function);
+    child<QRadioButton>(&window, "radiobtn_tcp")->click();
     const QString before = shownFrame(window);
     QVERIFY(!before.isEmpty());
 
-    child<QLineEdit>(window, qPrintable(field))->setText(text);
+    child<QLineEdit>(&window, qPrintable(field))->setText(text);
     {
         fixture::BoxCatcher boxes;
-        child<QPushButton>(window, "btn_mbrefresh")->click();
+        child<QPushButton>(&window, "btn_mbrefresh")->click();
         QCOMPARE(boxes.seen, 1);
         QCOMPARE(boxes.title, QStringLiteral("提示"));
         QCOMPARE(boxes.text, message);
@@ -305,18 +297,18 @@ void tst_modbusAssistant::inputErrorsKeepTheFrame()
     QCOMPARE(shownFrame(window), before);
 
     // A failed generation takes no transaction identifier.
-    child<QLineEdit>(window, "lineEdit_slaveaddr")->setText(QStringLiteral("1"));
-    child<QLineEdit>(window, "lineEdit_regaddr")->setText(QStringLiteral("0"));
-    child<QLineEdit>(window, "lineEdit_regnum_r")->setText(QStringLiteral("1"));
-    child<QLineEdit>(window, "lineEdit_regvalues")->setText(QStringLiteral("1 0"));
-    child<QPushButton>(window, "btn_mbrefresh")->click();
+    child<QLineEdit>(&window, "lineEdit_slaveaddr")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "lineEdit_regaddr")->setText(QStringLiteral("0"));
+    child<QLineEdit>(&window, "lineEdit_regnum_r")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "lineEdit_regvalues")->setText(QStringLiteral("1 0"));
+    child<QPushButton>(&window, "btn_mbrefresh")->click();
     QCOMPARE(transactionOf(shownFrame(window)), (transactionOf(before) + 1) & 0xFFFF);
 
     // The largest lists a request carries still make frames.
     if (function >= 6 && text.size() > 100) {
         const int most = function == 6 ? 1968 : 123;
-        child<QLineEdit>(window, "lineEdit_regvalues")->setText(QString("1 ").repeated(most));
-        child<QRadioButton>(window, "radiobtn_rtu")->click();
+        child<QLineEdit>(&window, "lineEdit_regvalues")->setText(QString("1 ").repeated(most));
+        child<QRadioButton>(&window, "radiobtn_rtu")->click();
         const QStringList bytes = shownFrame(window).split(QLatin1Char(' '));
         QCOMPARE(bytes.mid(4, 2).join(QString()).toInt(nullptr, 16), most);
     }
@@ -326,12 +318,12 @@ void tst_modbusAssistant::eachRadioPairIsItsOwnGroup()
 {
     modbusAssistant window;
     window.show();
-    auto* rtu = child<QRadioButton>(window, "radiobtn_rtu");
-    auto* tcp = child<QRadioButton>(window, "radiobtn_tcp");
-    auto* on = child<QRadioButton>(window, "radioButton_coilon");
-    auto* off = child<QRadioButton>(window, "radioButton_coiloff");
-    auto* sendHex = child<QRadioButton>(window, "checkBox_sendHex");
-    auto* rcvAscii = child<QRadioButton>(window, "checkBox_rcvAscii");
+    auto* rtu = child<QRadioButton>(&window, "radiobtn_rtu");
+    auto* tcp = child<QRadioButton>(&window, "radiobtn_tcp");
+    auto* on = child<QRadioButton>(&window, "radioButton_coilon");
+    auto* off = child<QRadioButton>(&window, "radioButton_coiloff");
+    auto* sendHex = child<QRadioButton>(&window, "checkBox_sendHex");
+    auto* rcvAscii = child<QRadioButton>(&window, "checkBox_rcvAscii");
     const QList<QRadioButton*> buttons{rtu, tcp, on, off, sendHex, rcvAscii};
     for (QRadioButton* button : buttons) {
         QVERIFY(button->group());
@@ -341,7 +333,7 @@ void tst_modbusAssistant::eachRadioPairIsItsOwnGroup()
     QVERIFY(rtu->group() != on->group());
     QVERIFY(sendHex->group() != rcvAscii->group());
 
-    child<QComboBox>(window, "cb_funccode")->setCurrentIndex(4);
+    child<QComboBox>(&window, "cb_funccode")->setCurrentIndex(4);
     off->click();
     rcvAscii->click();
     QVERIFY(rtu->isChecked());
@@ -360,22 +352,22 @@ void tst_modbusAssistant::eachRadioPairIsItsOwnGroup()
 void tst_modbusAssistant::copyAndSendNeedAFrame()
 {
     modbusAssistant window;
-    auto* send = child<QTextEdit>(window, "textEdit_send");
+    auto* send = child<QTextEdit>(&window, "textEdit_send");
     send->setPlainText(QStringLiteral("AA"));
-    child<QPushButton>(window, "btn_mbclear")->click();
+    child<QPushButton>(&window, "btn_mbclear")->click();
     QVERIFY(shownFrame(window).isEmpty());
     QApplication::clipboard()->setText(QStringLiteral("before"));
     for (const char* button : {"btn_mbcopy", "btn_mbsend"}) {
         fixture::BoxCatcher boxes;
-        child<QPushButton>(window, button)->click();
+        child<QPushButton>(&window, button)->click();
         QCOMPARE(boxes.text, QStringLiteral("没有生成报文"));
     }
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(send->toPlainText(), QStringLiteral("AA"));
 
-    child<QPushButton>(window, "btn_mbrefresh")->click();
+    child<QPushButton>(&window, "btn_mbrefresh")->click();
     fixture::BoxCatcher boxes;
-    child<QPushButton>(window, "btn_mbcopy")->click();
+    child<QPushButton>(&window, "btn_mbcopy")->click();
     QCOMPARE(boxes.text, QStringLiteral("复制成功!"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("01 01 00 00 00 01 FD CA"));
 }
@@ -402,9 +394,9 @@ void tst_modbusAssistant::sendTextForms()
 {
     modbusAssistant window;
     window.show();
-    auto* send = child<QTextEdit>(window, "textEdit_send");
-    auto* hex = child<QRadioButton>(window, "checkBox_sendHex");
-    auto* ascii = child<QRadioButton>(window, "checkBox_sendascii");
+    auto* send = child<QTextEdit>(&window, "textEdit_send");
+    auto* hex = child<QRadioButton>(&window, "checkBox_sendHex");
+    auto* ascii = child<QRadioButton>(&window, "checkBox_sendascii");
 
     // While HEX is on, a character that is no hex digit goes, with everything after it.
     send->setFocus();

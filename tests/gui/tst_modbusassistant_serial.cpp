@@ -20,20 +20,12 @@
 #include <memory>
 
 #include "mainwindowfixture.h"
+#include "serialwindows.h"
 #include "ptypair.h"
 #include "pymodbuspeer.h"
 #include "rtuframe.h"
 
 namespace {
-
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 int count(QWidget* window, const char* label)
 {

@@ -7,7 +7,8 @@ any number of simulated devices described by a JSON fixture (see README.md besid
 file). It is written from the protocol description alone, with its own CRC and framing,
 so that it never shares a mistake with the program under test.
 
-Usage: modsim.py FIXTURE.json [--bind ADDR] [--port N] [--no-udp] [--pty PATH] [--no-stdin] [-v]
+Usage: modsim.py FIXTURE.json [--bind ADDR] [--port N] [--no-udp] [--pty PATH] [--boot-pty PATH]
+                  [--no-stdin] [-v]
 
 Prints "READY" on stdout once every socket and serial line is open. Control commands are
 JSON lines on stdin, each answered by one line on stdout ("ok ..." or "error ...").
@@ -16,6 +17,7 @@ Standard library only.
 """
 
 import argparse
+import hashlib
 import heapq
 import itertools
 import json
@@ -51,6 +53,10 @@ NEGOTIATE_PENDING_REG = 30090
 
 # Boot loader reply codes.
 NAK, ACK, MISMATCH, CAN = 0x15, 0x06, 0x07, 0x18
+# Serial boot loader: a block on the line (header, number, complement, 1024 data bytes, sum), and
+# how long a frame cut short waits for the rest.
+SERIAL_BLOCK_SIZE = 3 + 1024 + 1
+PARTIAL_FRAME_TIMEOUT = 0.5
 
 COILS, DISCRETE, INPUT, HOLDING = 0, 1, 2, 3
 TABLE_NAMES = {"coils": COILS, "discrete": DISCRETE, "input": INPUT, "holding": HOLDING}
@@ -123,7 +129,7 @@ BOARD_FIRMWARE_BASE = 16000  # + 8 * slot, 8 registers
 DESCRIPTOR_BASE = 16256     # + 18 * slot, 18 registers
 DESCRIPTOR_REGS = 18
 
-REPLY_KINDS = ("search", "tunnel", "ipquery", "upgrade", "boot", "serial")
+REPLY_KINDS = ("search", "tunnel", "ipquery", "upgrade", "boot", "serial", "serial_boot")
 FAULT_NAMES = {"no_reply", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "exception",
                "truncate", "duplicate", "stale", "skip_nth", "garbage", "split", "split_gap_ms",
                "boot_reply", "block_reply", "eot_reply", "block_once", "eot_silent", "on"}
@@ -140,7 +146,7 @@ SECTION_KEYS = {
     "negotiation": {"pending", "delay_ms"},
 }
 BOARD_KEYS = {"slot", "groups", "descriptor", "model", "firmware", "io", "params", "store_support"}
-PORT_KEYS = {"path", "create", "masters", "baud", "byte_delay_ms", "response_delay_ms"}
+PORT_KEYS = {"path", "create", "masters", "baud", "byte_delay_ms", "response_delay_ms", "mode", "image"}
 NUMERIC_FAULTS = {"delay_ms", "split_gap_ms", "boot_reply", "block_reply", "eot_reply"}
 # One-shot answers to a given firmware block besides a reply code: no reply, a reply from
 # another MAC, a reply without its code byte, a reply with one byte too many.
@@ -532,6 +538,7 @@ class Device:
         self.last_reply = None     # for the stale-reply fault
         self.silent_until = 0.0
         self.boot_session = None   # firmware transfer state after a boot request
+        self.serial_session = None  # the same for the serial boot loader
         self.upgrade_target = None
         self.build_map()
 
@@ -792,8 +799,14 @@ class SerialPort:
         if not isinstance(sel, list):
             sel = [sel]
         self.devices = [sim.device(s) for s in sel]
-        if any(d is None or d.boot for d in self.devices):
+        self.mode = spec.get("mode", "modbus")
+        if self.mode not in ("modbus", "boot"):
+            raise FixtureError("serial port %s: mode is \"modbus\" or \"boot\"" % self.path)
+        if any(d is None or (d.boot and self.mode == "modbus") for d in self.devices):
             raise FixtureError("serial port %s: unknown master or boot-mode device" % self.path)
+        if self.mode == "boot" and len(self.devices) != 1:
+            raise FixtureError("serial port %s: a boot loader line serves one device" % self.path)
+        self.image_path = spec.get("image")
         self.response_delay = int(spec.get("response_delay_ms", 0)) / 1000.0
         self.byte_delay = int(spec.get("byte_delay_ms", 0)) / 1000.0
         baud = int(spec.get("baud", 0))
@@ -840,7 +853,10 @@ class SerialPort:
             return
         log("serial %s <- %s" % (self.path, hexs(data)))
         self.inbuf += data
-        self.parse()
+        if self.mode == "boot":
+            self.boot_parse()
+        else:
+            self.parse()
 
     def parse(self):
         while len(self.inbuf) >= 2:
@@ -903,13 +919,8 @@ class SerialPort:
             if f.get("no_reply") or f.skip(dev.requests):
                 log("serial %s: reply withheld (fault)" % self.path)
                 return
-        frames = [frame]
-        if faulty and f.get("stale") and dev.last_reply is not None:
-            frames.insert(0, dev.last_reply)
-        dev.last_reply = frame
-        if faulty and f.get("duplicate"):
-            frames.append(frame)
-        delay = self.response_delay + (int(f.get("delay_ms", 0)) / 1000.0 if faulty else 0)
+        frames = self.reply_frames(dev, frame, faulty)
+        delay = self.reply_delay(dev, faulty)
         split = f.get("split") if faulty else None
         gap = int(f.get("split_gap_ms", 20)) / 1000.0 if split else 0.0
         when = time.monotonic() + delay
@@ -917,6 +928,20 @@ class SerialPort:
             for piece in split_frame(fr, split):
                 self.send(piece, when)
                 when = self.busy_until + gap
+
+    @staticmethod
+    def reply_frames(dev, frame, faulty):
+        """What goes out for one reply: the stale and duplicate faults add copies."""
+        frames = [frame]
+        if faulty and dev.faults.get("stale") and dev.last_reply is not None:
+            frames.insert(0, dev.last_reply)
+        dev.last_reply = frame
+        if faulty and dev.faults.get("duplicate"):
+            frames.append(frame)
+        return frames
+
+    def reply_delay(self, dev, faulty):
+        return self.response_delay + (int(dev.faults.get("delay_ms", 0)) / 1000.0 if faulty else 0)
 
     def send(self, data, when):
         """Writes data at the given time or after what is already scheduled, byte by byte
@@ -959,6 +984,134 @@ class SerialPort:
         del self.outbuf[:n]
         if not self.outbuf:
             self.sim.loop.selector.modify(self.fd, selectors.EVENT_READ, self.on_event)
+
+    # -- serial boot loader ---------------------------------------------------------------
+    # The device side of the serial firmware transfer. The boot word (the handshake) is answered
+    # NAK: ready for block 1. A block is 0x01, the block number's low byte, its complement, 1024
+    # data bytes and their 8-bit sum; it is answered ACK when taken (or when it repeats the block
+    # just taken), NAK when damaged, CAN when out of order (which ends the session). EOT (0x04)
+    # ends the image: ACK when blocks came, else CAN.
+
+    def boot_parse(self):
+        dev = self.devices[0]
+        while self.inbuf:
+            if self.inbuf.startswith(BOOT_WORD):
+                del self.inbuf[:len(BOOT_WORD)]
+                dev.count("boot")
+                dev.serial_session = {"next": 1, "data": bytearray()}
+                dev.stats["block_log"] = []
+                self.boot_reply(dev, NAK, "boot_reply")
+                continue
+            if BOOT_WORD.startswith(bytes(self.inbuf)):
+                self.arm_partial_timeout()
+                return                   # the start of a handshake: wait for the rest
+            if dev.serial_session is None:
+                # before a handshake nothing but the boot word counts
+                start = self.inbuf.find(BOOT_WORD[:1], 1)
+                drop = len(self.inbuf) if start < 0 else start
+                log("serial %s: %d bytes before the handshake dropped" % (self.path, drop))
+                del self.inbuf[:drop]
+                continue
+            head = self.inbuf[0]
+            if head == 0x01:
+                if len(self.inbuf) < SERIAL_BLOCK_SIZE:
+                    self.arm_partial_timeout()
+                    return
+                frame = bytes(self.inbuf[:SERIAL_BLOCK_SIZE])
+                del self.inbuf[:SERIAL_BLOCK_SIZE]
+                self.boot_block(dev, frame)
+            elif head == 0x04:
+                del self.inbuf[:1]
+                self.boot_eot(dev)
+            else:
+                log("serial %s: noise byte %02X dropped" % (self.path, head))
+                del self.inbuf[:1]
+
+    def arm_partial_timeout(self):
+        # a block or handshake cut short is dropped after a silence and answered NAK, as a
+        # receiver that timed out asks for the block again
+        self.flush_timer += 1
+        token = self.flush_timer
+        self.sim.loop.call_later(PARTIAL_FRAME_TIMEOUT, lambda: self.on_partial_timeout(token))
+
+    def on_partial_timeout(self, token):
+        if token != self.flush_timer or not self.inbuf:
+            return
+        dev = self.devices[0]
+        log("serial %s: %d bytes of an unfinished frame dropped" % (self.path, len(self.inbuf)))
+        self.inbuf.clear()
+        if dev.serial_session is not None:
+            self.boot_reply(dev, NAK)
+
+    def boot_block(self, dev, frame):
+        dev.count("blocks")
+        f = dev.faults
+        faulty = f.applies("serial_boot")
+        session = dev.serial_session
+        number, complement, data, total = frame[1], frame[2], frame[3:-1], frame[-1]
+        expected = session["next"] & 0xFF
+        shot = f.take_block_once(session["next"] if number == expected else number) if faulty else None
+        if shot is not None:
+            # one-shot answer; the data are not taken. No MAC on a serial line: "wrong_mac" is a
+            # plain ACK, "short" no reply, "long" an ACK with a stray byte after it.
+            dev.log_block(number, data, shot)
+            log(dev.name(), "serial block %d: one-shot answer %r" % (number, shot))
+            if shot in ("silent", "short"):
+                return
+            if shot == "long":
+                self.boot_reply(dev, ACK, extra=b"\x00")
+                return
+            self.boot_reply(dev, ACK if shot == "wrong_mac" else shot)
+            return
+        if number ^ complement != 0xFF or sum(data) & 0xFF != total:
+            log(dev.name(), "serial block %d damaged" % number)
+            code = NAK
+        elif number == expected:
+            session["data"] += data
+            session["next"] += 1
+            code = ACK
+        elif number == (expected - 1) & 0xFF and session["next"] > 1:
+            code = ACK                           # a resend of the block just taken
+        else:
+            log(dev.name(), "serial block %d out of order (want %d)" % (number, expected))
+            code = CAN
+            dev.serial_session = None
+        dev.log_block(number, data, code)
+        self.boot_reply(dev, code, "block_reply")
+
+    def boot_eot(self, dev):
+        dev.count("eot")
+        session = dev.serial_session
+        dev.serial_session = None
+        if session and session["data"]:
+            image = bytes(session["data"])
+            dev.stats["firmware_bytes"] = len(image)
+            dev.stats["firmware_crc"] = "%04X" % crc16(image)
+            dev.stats["firmware_sha256"] = hashlib.sha256(image).hexdigest()
+            dev.count("upgrades_completed")
+            if self.image_path:
+                with open(self.image_path, "wb") as f:
+                    f.write(image)
+            code = ACK
+        else:
+            code = CAN
+        if dev.faults.applies("serial_boot") and dev.faults.get("eot_silent"):
+            log(dev.name(), "end of transmission left unanswered (fault)")
+            return
+        self.boot_reply(dev, code, "eot_reply")
+
+    def boot_reply(self, dev, code, fault=None, extra=b""):
+        """One reply byte; a fault code replaces it, and a negative code means no reply."""
+        f = dev.faults
+        faulty = f.applies("serial_boot")
+        if faulty and fault and f.get(fault) is not None:
+            code = int(f.get(fault))
+        if code < 0 or (faulty and f.get("no_reply")):
+            log(dev.name(), "serial boot reply withheld")
+            return
+        when = time.monotonic() + self.reply_delay(dev, faulty)
+        for fr in self.reply_frames(dev, bytes((code & 0xFF,)) + extra, faulty):
+            self.send(fr, when)
 
     def start_garbage(self, dev):
         g = dev.faults.get("garbage")
@@ -1023,6 +1176,12 @@ class Simulator:
             masters = [d.index for d in self.devices if not d.boot]
             self.serial_ports.append(SerialPort(self, {"path": args.pty, "create": True,
                                                        "masters": masters}))
+        if args.boot_pty:
+            boot = [d.index for d in self.devices if d.boot] or [0]
+            port = {"path": args.boot_pty, "create": True, "masters": boot[:1], "mode": "boot"}
+            if args.boot_image:
+                port["image"] = args.boot_image
+            self.serial_ports.append(SerialPort(self, port))
         self.use_stdin = not args.no_stdin
         self.stdin_buf = bytearray()
         self.sock = None
@@ -1065,7 +1224,7 @@ class Simulator:
 
     def start_garbage(self, dev):
         for port in self.serial_ports:
-            if dev in port.devices and dev.faults.applies("serial"):
+            if dev in port.devices and port.mode == "modbus" and dev.faults.applies("serial"):
                 port.start_garbage(dev)
 
     # -- UDP -----------------------------------------------------------------------------
@@ -1318,6 +1477,12 @@ class Simulator:
         if name == "quit":
             self.loop.running = False
             return "ok"
+        if name == "write":
+            index = int(cmd.get("port", 0))
+            if not 0 <= index < len(self.serial_ports):
+                raise ValueError("no serial port %d" % index)
+            self.serial_ports[index].write(bytes.fromhex(cmd.get("hex", "")))
+            return "ok"
         dev = self.device(cmd.get("master", 0))
         if dev is None:
             raise ValueError("no such master %r" % (cmd.get("master"),))
@@ -1373,6 +1538,10 @@ def main(argv=None):
     parser.add_argument("--no-udp", action="store_true", help="serial lines only")
     parser.add_argument("--pty", metavar="PATH",
                         help="also serve every master on a new pty, linked at PATH")
+    parser.add_argument("--boot-pty", metavar="PATH",
+                        help="serve the first boot-mode device's serial boot loader on a new pty")
+    parser.add_argument("--boot-image", metavar="PATH",
+                        help="write every image the --boot-pty boot loader takes to PATH")
     parser.add_argument("--no-stdin", action="store_true",
                         help="take no commands on stdin and keep running at its end")
     parser.add_argument("-v", "--verbose", action="store_true", help="log traffic to stderr")
