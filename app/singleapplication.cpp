@@ -9,14 +9,17 @@
 #include <QThread>
 #include <QWidget>
 
+#include "logcategories.h"
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
-#include "logcategories.h"
 #endif
 
 namespace {
 
 const char kAck = '\x06';
+// How long a start waits for a running instance to take its connection when the lock cannot tell.
+constexpr int kProbeMs = 1000;
 
 // The temporary folder is shared by all users on Unix; a per-user name keeps their instances apart.
 QString instanceName(const QString& id)
@@ -38,8 +41,18 @@ SingleApplication::SingleApplication(const QString& id, int& argc, char** argv)
     // No age limit: a lock counts as stale only when its owner process is gone.
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
-        m_running = true;
-        return;
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        // Only a lock that names a live owner means another instance. A lock that cannot be made
+        // (no temporary folder, no permission) or read tells nothing: ask the local server.
+        if ((m_lock->error() == QLockFile::LockFailedError && m_lock->getLockInfo(&pid, &host, &app))
+            || serverAnswers()) {
+            m_running = true;
+            return;
+        }
+        qCWarning(lcApp, "[SingleApplication] no lock at %s (error %d) and no instance answers: starting",
+                  qPrintable(QDir::tempPath()), int(m_lock->error()));
     }
     m_server = new QLocalServer(this);
     QLocalServer::removeServer(m_serverName); // a socket file left by a crashed instance
@@ -55,6 +68,16 @@ SingleApplication::~SingleApplication()
     if (m_server)
         m_server->close();
     delete m_lock; // unlocks
+}
+
+bool SingleApplication::serverAnswers() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(kProbeMs))
+        return false;
+    socket.disconnectFromServer();
+    return true;
 }
 
 bool SingleApplication::isRunning() const

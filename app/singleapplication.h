@@ -9,7 +9,8 @@ class QLockFile;
 // An application of which only one instance runs per user and id. The first instance holds a
 // lock file and listens on a local socket; a later one finds the lock taken (isRunning) and can
 // hand the first a message (sendMessage), which answers with an acknowledgement.
-// A lock or socket left behind by a crashed instance does not block the next start.
+// A lock or socket left behind by a crashed instance does not block the next start, and neither
+// does a lock that cannot be made or read: then only an instance that answers on the socket counts.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ signals:
     void messageReceived(const QString& message);
 
 private:
+    // A running instance takes a connection on the local socket.
+    bool serverAnswers() const;
     void onNewConnection();
     void activateWindow();
 

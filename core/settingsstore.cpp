@@ -53,10 +53,12 @@ QVariantMap toVariantMap(const QJsonObject& object)
 }
 
 // Replaces the file as a whole: the new content goes to a temporary file that is renamed over
-// the old one only when every byte was written, so a failed write never leaves a cut file.
+// the old one only when every byte was written, so a failed write never leaves a cut file. Where
+// the folder refuses new files but the settings file itself is writable, it is written in place.
 bool writeFile(const QJsonObject& object, QString* error = nullptr)
 {
     QSaveFile file(kJsonFile);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         if (error)
             *error = file.errorString();

@@ -1,5 +1,6 @@
 // The settings file "m_config.json" and its legacy QSettings mirror.
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -148,6 +149,37 @@ private slots:
 #endif
     }
 
+    // A working folder that takes no new file (no temporary file beside the settings) while the
+    // settings file itself is writable: the write still lands.
+    void writableFileInLockedFolder()
+    {
+#ifdef Q_OS_LINUX
+        QVERIFY(QDir().mkdir("locked"));
+        QDir locked("locked");
+        QFile file(locked.filePath(kFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\n    \"PACTREAD\": \"YES\"\n}\n");
+        file.close();
+        QVERIFY(QFile::setPermissions("locked", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        // The writer runs in a user namespace of its own, where even root has no right to
+        // override the folder's permissions.
+        QProcess writer;
+        writer.setWorkingDirectory(locked.absolutePath());
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start("unshare", {"--user", QCoreApplication::applicationFilePath(), "--write-language"});
+        QVERIFY(writer.waitForFinished(20000));
+        QFile::setPermissions("locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(QDir::setCurrent("locked"));
+        const QByteArray text = fileText();
+        QDir::setCurrent("..");
+        QCOMPARE(text, QByteArray("{\n    \"Language\": \"CN\",\n    \"PACTREAD\": \"YES\"\n}\n"));
+#else
+        QSKIP("needs unshare");
+#endif
+    }
+
     void createOnlyWhenMissing()
     {
         legacy()->setValue("Language", "CN");
@@ -185,5 +217,20 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SettingsStore)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--write-language") == 0) {
+        // The writer of writableFileInLockedFolder: exit code 1 when the folder takes files.
+        QFile probe("probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            return 1;
+        }
+        writeJsonValue("Language", "CN");
+        return 0;
+    }
+    tst_SettingsStore test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settingsstore.moc"

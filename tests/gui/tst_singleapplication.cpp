@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <cstdio>
+#include <unistd.h>
 
 #include "singleapplication.h"
 
@@ -36,10 +37,15 @@ class Instance : public QProcess
 {
 public:
     explicit Instance(const QString& program = QCoreApplication::applicationFilePath(),
-                      const QStringList& args = {"--instance"})
+                      const QStringList& args = {"--instance"}, const QString& tempDir = QString())
     {
         setProgram(program);
         setArguments(args);
+        if (!tempDir.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TMPDIR", tempDir);
+            setProcessEnvironment(env);
+        }
         start();
     }
     ~Instance() override
@@ -103,6 +109,33 @@ private slots:
         Instance second;
         QCOMPARE(second.waitForLine("second"), QString("second delivered=1"));
         QCOMPARE(next.waitForLine("received"), QString("received raies minimized=0"));
+    }
+
+    // Only a lock held by a live instance means "running". A temporary folder where no lock can be
+    // made, or a lock that cannot be read, must not stop the start; then an instance that answers
+    // on the local socket is what counts.
+    void noTemporaryFolderStillStarts()
+    {
+        // The temporary folder is a plain file: no lock and no socket can be made in it.
+        QFile notAFolder("tmp-file");
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        Instance first(QCoreApplication::applicationFilePath(), {"--instance"}, QFileInfo(notAFolder).absoluteFilePath());
+        QCOMPARE(first.waitForLine("primary"), QString("primary"));
+    }
+
+    void unreadableLockFallsBackToTheSocket()
+    {
+        QDir here = QDir::current();
+        QVERIFY(here.mkpath("tmp-junk"));
+        const QString temp = here.filePath("tmp-junk");
+        // Something that is no lock file sits where the lock belongs.
+        QVERIFY(QDir(temp).mkdir(QStringLiteral("tst_single-%1.lock").arg(::getuid())));
+        Instance first(QCoreApplication::applicationFilePath(), {"--instance"}, temp);
+        QCOMPARE(first.waitForLine("primary"), QString("primary"));
+        Instance second(QCoreApplication::applicationFilePath(), {"--instance"}, temp);
+        QCOMPARE(second.waitForLine("second"), QString("second delivered=1"));
+        QCOMPARE(first.waitForLine("received"), QString("received raies minimized=0"));
     }
 
     void programStartsOnce()
