@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -196,6 +197,11 @@ void ToolMainWindow::initMainLayout()
     mainSplitter->setOpaqueResize(false);
 
     mainSplitter->addWidget(rightSplitter);
+    // The left column keeps its width whenever the window's width changes (the first layout, a
+    // maximised window): the right column takes the difference, so the stored width of the
+    // device panel comes back exactly instead of shrinking a little at every start.
+    mainSplitter->setStretchFactor(0, 0);
+    mainSplitter->setStretchFactor(1, 1);
     ui->gridLayout_2->addWidget(mainSplitter, 0, 0, 1, 1);
 }
 
@@ -243,7 +249,10 @@ void ToolMainWindow::initWindowState()
 
     const int width = jsonInt(QStringLiteral("USERAPPWIDTH"), 0);
     const int height = jsonInt(QStringLiteral("USERAPPHEIGHT"), 0);
-    if (width != 0 && height != 0)
+    // A size saved on a larger screen would leave part of the window (the log pane) off this
+    // one: such a window opens maximised, which the system fits to the screen, frame included.
+    const QRect available = screen()->availableGeometry();
+    if (width != 0 && height != 0 && width <= available.width() && height <= available.height())
         resize(width, height);
     else
         setWindowState(Qt::WindowMaximized);

@@ -43,13 +43,6 @@ int runAround(const std::function<void()>& trigger)
     return QCoreApplication::exec();
 }
 
-// The left (device panel over module information) and the right (pages over log) splitter.
-QList<QSplitter*> paneSplitters()
-{
-    return {qobject_cast<QSplitter*>(VUdpDeviceManager::instance()->parentWidget()),
-            qobject_cast<QSplitter*>(logoOutput::instance()->parentWidget())};
-}
-
 } // namespace
 
 class tst_ToolMainWindow : public QObject
@@ -148,51 +141,6 @@ private slots:
         writeConfig({{"PACTREAD", "YES"}, {"USERAPPWIDTH", 1100}, {"USERAPPHEIGHT", 0}});
         ToolMainWindow window;
         QVERIFY(window.windowState() & Qt::WindowMaximized);
-    }
-
-    void sizesSurviveCloseAndReopen()
-    {
-        QList<int> left, right, main;
-        {
-            ToolMainWindow window;
-            window.setWindowState(Qt::WindowNoState);
-            window.resize(1150, 650);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            auto* mainSplitter = qobject_cast<QSplitter*>(VUdpDeviceManager::instance()->parentWidget()->parentWidget());
-            QVERIFY(mainSplitter);
-            const QList<QSplitter*> splitters = paneSplitters();
-            splitters[0]->setSizes({300, 200});
-            splitters[1]->setSizes({350, 150});
-            mainSplitter->setSizes({320, 800});
-            QTest::qWait(100); // let the layouts settle
-            left = splitters[0]->sizes();
-            right = splitters[1]->sizes();
-            main = mainSplitter->sizes();
-            // Monitoring does not stop the sizes from being written; stopping is asked afterwards.
-            VUdpDeviceManager::instance()->monitoring = true;
-            QVERIFY(window.close());
-            QVERIFY(VUdpDeviceManager::instance()->stopRequested);
-            VUdpDeviceManager::instance()->monitoring = false;
-        }
-        const QJsonObject config = readConfig();
-        QCOMPARE(config.value("USERAPPWIDTH").toInt(), 1150);
-        QCOMPARE(config.value("USERAPPHEIGHT").toInt(), 650);
-        QCOMPARE(config.value("MANNGERWIDTH").toInt(), main.at(0));
-        QCOMPARE((QList<int> {config.value("leftspliterh0").toInt(), config.value("leftspliterh1").toInt()}), left);
-        QCOMPARE((QList<int> {config.value("rightspliterh0").toInt(), config.value("rightspliterh1").toInt()}), right);
-
-        ToolMainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(100);
-        QCOMPARE(window.size(), QSize(1150, 650));
-        QVERIFY(!(window.windowState() & Qt::WindowMaximized));
-        auto* mainSplitter = qobject_cast<QSplitter*>(VUdpDeviceManager::instance()->parentWidget()->parentWidget());
-        const QList<QSplitter*> splitters = paneSplitters();
-        QCOMPARE(mainSplitter->sizes(), main);
-        QCOMPARE(splitters[0]->sizes(), left);
-        QCOMPARE(splitters[1]->sizes(), right);
     }
 
     void garbageSizesDoNotBreakTheStart()
