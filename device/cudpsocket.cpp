@@ -3,6 +3,8 @@
 #include "common.h"
 #include "deviceconstants.h"
 
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QUdpSocket>
 #include "logcategories.h"
 
@@ -41,11 +43,53 @@ bool CUdpSocket::open(const QString& localIp)
     connect(udpSocket, SIGNAL(disconnected()), this, SLOT(udpDisconnectHander()));
     this->localIp = localIp;
     qCDebug(lcDevice) << "[CUdpSocket]" << QString("bind:" + localIp + " True");
+    openBroadcastReceiver();
     return true;
+}
+
+// Devices are told apart by MAC, so one on another subnet may well answer by broadcast. Windows
+// hands such datagrams to a socket bound to the card's address; Linux and the BSDs do not, so
+// there a second socket on the port of every address takes them, and keeps only broadcasts that
+// came in on the chosen card. Requests still go out from the card's address.
+void CUdpSocket::openBroadcastReceiver()
+{
+#ifndef Q_OS_WIN
+    const QHostAddress card(localIp);
+    cardIndex = 0;
+    cardBroadcast.clear();
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& nic : interfaces) {
+        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
+            if (entry.ip() == card) {
+                cardIndex = nic.index();
+                cardBroadcast = entry.broadcast();
+            }
+        }
+    }
+    broadcastSocket = new QUdpSocket(this);
+    if (!broadcastSocket->bind(QHostAddress::AnyIPv4, quint16(localPort),
+                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        qCDebug(lcDevice) << "[CUdpSocket]" << "no broadcast replies:" << broadcastSocket->errorString();
+        delete broadcastSocket;
+        broadcastSocket = nullptr;
+        return;
+    }
+    connect(broadcastSocket, &QUdpSocket::readyRead, this, &CUdpSocket::udpPacketReadHander);
+#endif
+}
+
+bool CUdpSocket::isCardBroadcast(const QNetworkDatagram& datagram) const
+{
+    if (cardIndex > 0 && datagram.interfaceIndex() > 0 && datagram.interfaceIndex() != uint(cardIndex))
+        return false;
+    const QHostAddress to = datagram.destinationAddress();
+    return to == QHostAddress(QHostAddress::Broadcast) || (!cardBroadcast.isNull() && to == cardBroadcast);
 }
 
 void CUdpSocket::close()
 {
+    delete broadcastSocket;
+    broadcastSocket = nullptr;
     if (!udpSocket)
         return;
     disconnect(udpSocket, SIGNAL(readyRead()), this, SLOT(udpPacketReadHander()));
@@ -75,11 +119,11 @@ void CUdpSocket::send(QByteArray data, QHostAddress address, quint16 port)
 // shape to the next request. Whatever is pending is dropped before each send.
 void CUdpSocket::dropPending()
 {
-    if (!udpSocket)
-        return;
     int dropped = 0;
-    while (udpSocket->hasPendingDatagrams() && udpSocket->readDatagram(nullptr, 0) >= 0)
-        ++dropped;
+    for (QUdpSocket* socket : {udpSocket, broadcastSocket}) {
+        while (socket && socket->hasPendingDatagrams() && socket->readDatagram(nullptr, 0) >= 0)
+            ++dropped;
+    }
     if (dropped)
         qCDebug(lcDevice) << "[CUdpSocket]" << "dropped" << dropped << "datagrams received before the request";
 }
@@ -138,15 +182,28 @@ void CUdpSocket::udpPacketReadHander()
     auto* socket = qobject_cast<QUdpSocket*>(sender());
     if (!socket)
         return;
+    const bool broadcastsOnly = socket == broadcastSocket;
     while (socket->hasPendingDatagrams()) {
-        const qint64 size = socket->pendingDatagramSize();
-        QByteArray bytes(int(qMax<qint64>(size, 0)), '\0');
+        QByteArray bytes;
         QHostAddress from;
         quint16 fromPort = 0;
-        const qint64 got = socket->readDatagram(bytes.data(), bytes.size(), &from, &fromPort);
-        if (got < 0)
-            break;
-        bytes.truncate(int(got));
+        if (broadcastsOnly) {
+            const QNetworkDatagram datagram = socket->receiveDatagram();
+            if (!datagram.isValid())
+                break;
+            if (!isCardBroadcast(datagram))
+                continue;
+            bytes = datagram.data();
+            from = datagram.senderAddress();
+            fromPort = quint16(datagram.senderPort());
+        } else {
+            const qint64 size = socket->pendingDatagramSize();
+            bytes = QByteArray(int(qMax<qint64>(size, 0)), '\0');
+            const qint64 got = socket->readDatagram(bytes.data(), bytes.size(), &from, &fromPort);
+            if (got < 0)
+                break;
+            bytes.truncate(int(got));
+        }
         qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Receive data Hex:" << hexText(bytes) << "from<<"
                            << from.toString();
         if (busy) {

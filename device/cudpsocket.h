@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QNetworkDatagram;
 class QUdpSocket;
 
 // One received datagram (or serial reply) with the outcome of the wait that took it.
@@ -56,6 +57,15 @@ public slots:
 
 private:
     void dropPending();
+    void openBroadcastReceiver();
+    // A datagram of the broadcast receiver that was sent to a broadcast address of the chosen card.
+    bool isCardBroadcast(const QNetworkDatagram& datagram) const;
+
+    // Broadcasts to the local port, where a socket bound to the card's address does not get them
+    // (everywhere but Windows); null while closed or where not needed.
+    QUdpSocket* broadcastSocket = nullptr;
+    int cardIndex = 0;
+    QHostAddress cardBroadcast;
 
     // What a refused collection hands back, so that the running one's list is never touched.
     QList<UdpRspPacket> refusedList;

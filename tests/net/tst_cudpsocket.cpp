@@ -42,6 +42,11 @@ public:
     {
         (fromOtherPort ? other : unicast).writeDatagram(data, QHostAddress(localIp()), 1902);
     }
+    // To every host of the segment, as a device on another subnet may answer.
+    void answerByBroadcast(const QByteArray& data)
+    {
+        unicast.writeDatagram(data, QHostAddress::Broadcast, 1902);
+    }
 
     QList<QNetworkDatagram> seen;
     std::function<void(const QNetworkDatagram&)> onRequest;
@@ -84,6 +89,7 @@ private slots:
     void broadcastCollectWithoutReplies();
     void nestedWaitsAreRefusedWithoutHarm();
     void nestedCollectionKeepsTheRunningOnesReplies();
+    void broadcastRepliesAreReceived();
     void datagramsPendingBeforeARequestAreDropped_data();
     void datagramsPendingBeforeARequestAreDropped();
 
@@ -317,6 +323,23 @@ void tst_CUdpSocket::nestedCollectionKeepsTheRunningOnesReplies()
     QCOMPARE(got.at(1).data, QByteArray("two"));
     QCOMPARE(socket->deviceSerchRspList.size(), 2);
     QCOMPARE(peer->seen.size(), 1);
+}
+
+void tst_CUdpSocket::broadcastRepliesAreReceived()
+{
+    peer->onRequest = [this](const QNetworkDatagram& d) { peer->answerByBroadcast("re:" + d.data()); };
+    UdpRspPacket* got = socket->sendAndWait("ask", 2000, kPeer, 1901);
+    QCOMPARE(got->status, 2);
+    QCOMPARE(got->data, QByteArray("re:ask"));
+    QCOMPARE(got->sender, kPeer);
+    QCOMPARE(got->port, quint16(1901));
+    const QList<UdpRspPacket> found = socket->broadcastCollect("who", 5000, 200);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().data, QByteArray("re:who"));
+    // Still sent from the card's address, and the reply is taken once, not once per socket.
+    QCOMPARE(peer->seen.size(), 2);
+    QCOMPARE(peer->seen.last().senderAddress(), QHostAddress(localIp()));
+    QCOMPARE(peer->seen.last().senderPort(), 1902);
 }
 
 void tst_CUdpSocket::datagramsPendingBeforeARequestAreDropped_data()

@@ -67,8 +67,8 @@ void tst_ENetworkHelper::initTestCase()
     farSide.start("unshare", {"-n", "sleep", "300"});
     QVERIFY(farSide.waitForStarted(5000));
     const QString pid = QString::number(farSide.processId());
-    // unshare runs a moment before its namespace exists.
-    QTRY_VERIFY(netNamespaceOf(pid) != netNamespaceOf("self"));
+    // unshare runs a moment before its namespace exists (and its link reads empty meanwhile).
+    QTRY_VERIFY(!netNamespaceOf(pid).isEmpty() && netNamespaceOf(pid) != netNamespaceOf("self"));
     QVERIFY(run("ip", {"link", "set", "veth1", "netns", pid}));
     QVERIFY(run("nsenter", {"-t", pid, "-n", "ip", "link", "set", "lo", "up"}));
     QVERIFY(run("nsenter", {"-t", pid, "-n", "ip", "addr", "add", "10.77.1.2/24", "dev", "veth1"}));

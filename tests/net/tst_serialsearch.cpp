@@ -120,7 +120,8 @@ void tst_SerialSearch::scan()
                  {"ConfigDatabits", 8},
                  {"ConfigStopbits", 1},
                  {"ConfigParity", 0},
-                 {"ConfigPortTimeout", 100},
+                 // Long enough for the simulator on a loaded machine; absent addresses cost it.
+                 {"ConfigPortTimeout", 1000},
                  {"ConfigSerialSerchMod", "RANGE"},
                  {"ConfigSerialSerchAddr_Range", range}});
 

@@ -307,6 +307,12 @@ void tst_UDPDevCtrUnited::unicastSearch()
     QByteArray reply;
     QVERIFY(ctl->modbusTransfer(dev, QByteArray::fromHex("0503753700026e4d"), 21, 5, reply, 2000));
     QCOMPARE(reply.toHex(), QByteArray("050304c0a801640268"));
+    // Where the simulator saw them addressed: the query, its acknowledgement and the tunnel to
+    // the device itself, never to the broadcast address.
+    const QJsonObject to = sim->stats(0)["to"].toObject();
+    QCOMPARE(to["ipquery"].toObject(), (QJsonObject{{"10.77.0.2", 2}}));
+    QCOMPARE(to["tunnel"].toObject(), (QJsonObject{{"10.77.0.2", 1}}));
+    QVERIFY(!to.contains("search"));
 }
 
 void tst_UDPDevCtrUnited::modbusTransferCarriesTheRtuReply()
@@ -320,6 +326,10 @@ void tst_UDPDevCtrUnited::modbusTransferCarriesTheRtuReply()
     QCOMPARE(reply.toHex(), QByteArray("010304c0a8016447a8"));
     QCOMPARE(sim->stats(0)["tunnel"].toInt(), 1);
     QVERIFY(!ctl->busy);
+    // The search and the tunnel after a broadcast search go to the broadcast address.
+    const QJsonObject to = sim->stats(0)["to"].toObject();
+    QCOMPARE(to["search"].toObject(), (QJsonObject{{"255.255.255.255", 1}}));
+    QCOMPARE(to["tunnel"].toObject(), (QJsonObject{{"255.255.255.255", 1}}));
 }
 
 void tst_UDPDevCtrUnited::modbusTransferFailures_data()

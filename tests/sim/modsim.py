@@ -39,6 +39,9 @@ SEARCH_TEXT = b"QLT-NETCFG-SRCH" * 2          # 30-byte search datagram
 BOOT_SEARCH_TEXT = b"QLT-BOOT-SEARCH01" * 2   # 34-byte search of the firmware tool
 BOOT_WORD = b"jmzpv"                          # body of the boot request 0xFE07
 DEVICE_PORT = 1901
+BROADCAST = "255.255.255.255"
+# Linux's IP_PKTINFO: the address a datagram was sent to, and the source address of a reply.
+IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
 TYPE_MASTER = 21
 TYPE_BOOT = 255
 MASTER_MODEL_NUMBERS = ("QM9100", "QM9200")
@@ -130,7 +133,7 @@ DESCRIPTOR_BASE = 16256     # + 18 * slot, 18 registers
 DESCRIPTOR_REGS = 18
 
 REPLY_KINDS = ("search", "tunnel", "ipquery", "upgrade", "boot", "serial", "serial_boot")
-FAULT_NAMES = {"no_reply", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "exception",
+FAULT_NAMES = {"no_reply", "reply_broadcast", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "exception",
                "truncate", "duplicate", "stale", "skip_nth", "garbage", "split", "split_gap_ms",
                "boot_reply", "block_reply", "eot_reply", "block_once", "eot_silent", "on"}
 
@@ -539,6 +542,7 @@ class Device:
         self.silent_until = 0.0
         self.boot_session = None   # firmware transfer state after a boot request
         self.serial_session = None  # the same for the serial boot loader
+        self.source = None         # the address UDP replies come from (None: the system's choice)
         self.upgrade_target = None
         self.build_map()
 
@@ -659,6 +663,17 @@ class Device:
 
     def count(self, name, n=1):
         self.stats[name] = self.stats.get(name, 0) + n
+
+    def note_destination(self, kind, dest):
+        """Where each request was addressed, for tests: {"tunnel": {"255.255.255.255": 12}}."""
+        to = self.stats.setdefault("to", {}).setdefault(kind, {})
+        key = dest or "unknown"
+        to[key] = to.get(key, 0) + 1
+
+    def own_ip(self):
+        if self.boot:
+            return None
+        return dict(self.spec.get("network", {})).get("ip", "192.168.1.100")
 
     # -- Modbus ------------------------------------------------------------------------
     def modbus(self, pdu, now):
@@ -1185,6 +1200,8 @@ class Simulator:
         self.use_stdin = not args.no_stdin
         self.stdin_buf = bytearray()
         self.sock = None
+        self.pktinfo = False
+        self.by_mac = {d.mac: d for d in self.devices}
 
     def device(self, selector):
         if isinstance(selector, int) and not isinstance(selector, bool):
@@ -1193,13 +1210,20 @@ class Simulator:
             mac = parse_mac(selector)
         except FixtureError:
             return None
-        return next((d for d in self.devices if d.mac == mac), None)
+        return self.by_mac.get(mac)
 
     def start(self):
         if self.udp_enabled:
             self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
             self.sock.bind((self.bind, self.port))
             self.sock.setblocking(False)
+            try:
+                self.sock.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
+                self.pktinfo = True
+            except OSError:
+                warn("no IP_PKTINFO here: destinations unknown, every master answers from one address")
+            self.assign_sources()
             self.loop.selector.register(self.sock, selectors.EVENT_READ, self.on_udp)
         for port in self.serial_ports:
             port.open()
@@ -1228,32 +1252,60 @@ class Simulator:
                 port.start_garbage(dev)
 
     # -- UDP -----------------------------------------------------------------------------
+    def assign_sources(self):
+        """Each master answers from its own IP address (its network settings) when this host
+        holds that address, as on a real network; otherwise from the address the system picks,
+        the same for all (fixtures with addresses of another network)."""
+        for dev in self.devices:
+            dev.source = None
+            ip = dev.own_ip()
+            if not self.pktinfo or self.bind != "0.0.0.0" or ip is None:
+                continue
+            probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
+                probe.bind((ip, 0))
+                dev.source = ip
+            except OSError:
+                pass
+            finally:
+                probe.close()
+            log(dev.name(), "answers from", dev.source or "the system's choice of address")
+
     def on_udp(self, mask):
         while True:
             try:
-                data, addr = self.sock.recvfrom(65535)
+                data, ancillary, _, addr = self.sock.recvmsg(65535, socket.CMSG_SPACE(12))
             except (BlockingIOError, InterruptedError):
                 return
-            log("udp %s:%d <- %s" % (addr[0], addr[1], hexs(data)))
+            dest = None
+            for level, kind, value in ancillary:
+                if level == socket.IPPROTO_IP and kind == IP_PKTINFO and len(value) >= 12:
+                    dest = socket.inet_ntoa(value[8:12])
+            if VERBOSE:
+                log("udp %s:%d -> %s <- %s" % (addr[0], addr[1], dest, hexs(data)))
             try:
-                self.on_datagram(data, addr)
+                self.on_datagram(data, addr, dest)
             except Exception as e:     # a bad datagram must never end the simulator
                 warn("datagram from %s dropped: %r" % (addr, e))
 
-    def on_datagram(self, data, addr):
+    COMMAND_KINDS = {0x09: "tunnel", 0x0B: "ipquery", 0x04: "upgrade", 0x07: "boot"}
+
+    def on_datagram(self, data, addr, dest=None):
         now = time.monotonic()
         if data in (SEARCH_TEXT, BOOT_SEARCH_TEXT):
+            kind = "search" if data == SEARCH_TEXT else "boot_search"
             for dev in self.devices:
                 if now < dev.silent_until:
                     continue
-                dev.count("search" if data == SEARCH_TEXT else "boot_search")
+                dev.count(kind)
+                dev.note_destination(kind, dest)
                 self.send_reply(dev, "search", 0xFD06, bytes((dev.type, dev.address)), addr)
             return
         if len(data) < 8 or data[0] != 0xFE:
             log("not a request, ignored")
             return
         command, mac, body = data[1], data[2:8], data[8:]
-        dev = next((d for d in self.devices if d.mac == mac), None)
+        dev = self.by_mac.get(bytes(mac))
         if dev is None:
             log("no device with MAC %s" % mac_text(mac))
             return
@@ -1265,6 +1317,7 @@ class Simulator:
         if handler is None:
             log(dev.name(), "command 0xFE%02X not served" % command)
             return
+        dev.note_destination(self.COMMAND_KINDS[command], dest)
         handler(dev, body, addr, now)
 
     def on_tunnel(self, dev, body, addr, now):
@@ -1307,7 +1360,8 @@ class Simulator:
         if code is not None:
             return bytes((pdu[0] | 0x80, code & 0xFF))
         reply = dev.modbus(pdu, now)
-        log(dev.name(), "modbus %s -> %s" % (hexs(pdu), hexs(reply)))
+        if VERBOSE:
+            log(dev.name(), "modbus %s -> %s" % (hexs(pdu), hexs(reply)))
         return reply
 
     def on_ip_query(self, dev, body, addr, now):
@@ -1401,7 +1455,7 @@ class Simulator:
             datagram += bytes((ACK, 0x00))
         elif shot != "short":
             datagram += bytes((ACK if shot == "wrong_mac" else shot,))
-        self.loop.call_later(0.0, lambda: self.sendto([datagram], addr))
+        self.loop.call_later(0.0, lambda: self.sendto([datagram], addr, dev.source))
 
     def send_reply(self, dev, kind, method, body, addr):
         f = dev.faults
@@ -1434,13 +1488,25 @@ class Simulator:
         else:
             delay, out = 0.0, [bytes(datagram)]
         dev.last_reply = bytes(datagram)
-        self.loop.call_later(delay, lambda: self.sendto(out, addr))
+        if f.applies(kind) and f.get("reply_broadcast"):
+            # To every host of the segment, at the port the request came from.
+            addr = (BROADCAST, addr[1])
+        source = dev.source
+        if delay > 0:
+            self.loop.call_later(delay, lambda: self.sendto(out, addr, source))
+        else:
+            self.sendto(out, addr, source)
 
-    def sendto(self, datagrams, addr):
+    def sendto(self, datagrams, addr, source=None):
         for d in datagrams:
-            log("udp %s:%d -> %s" % (addr[0], addr[1], hexs(d)))
+            if VERBOSE:
+                log("udp %s:%d -> %s from %s" % (addr[0], addr[1], hexs(d), source or "any"))
             try:
-                self.sock.sendto(d, addr)
+                if source:
+                    info = struct.pack("i4s4s", 0, socket.inet_aton(source), bytes(4))
+                    self.sock.sendmsg([d], [(socket.IPPROTO_IP, IP_PKTINFO, info)], 0, addr)
+                else:
+                    self.sock.sendto(d, addr)
             except OSError as e:
                 warn("send to %s failed: %s" % (addr, e))
 

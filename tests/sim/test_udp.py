@@ -1,6 +1,9 @@
 """The simulator on UDP: search, Modbus tunnel, register layout, IP query."""
 
+import json
 import os
+import socket
+import subprocess
 import sys
 import unittest
 
@@ -127,6 +130,83 @@ class UdpTest(unittest.TestCase):
         self.assertTrue(self.sim.command(cmd="get", key="REG_MAP_KEY_AI_FLITER", board=9)
                         .startswith("error"))
         self.assertTrue(self.sim.command(cmd="nonsense").startswith("error"))
+
+
+class AddressingTest(unittest.TestCase):
+    """Each master answers from its own address when the host holds it; where every request was
+    addressed is kept in the stats; a switch makes a master answer by broadcast."""
+
+    @classmethod
+    def setUpClass(cls):
+        # A third address for the second master; netns-run's lo holds 10.77.0.1 and 10.77.0.2.
+        subprocess.run(["ip", "addr", "add", "10.77.0.3/24", "dev", "lo"], check=True)
+        cls.sim = Sim({"masters": [
+            {"mac": "02:51:4C:00:00:0A", "address": 1, "network": {"ip": "10.77.0.2"}},
+            {"mac": "02:51:4C:00:00:0B", "address": 2, "network": {"ip": "10.77.0.3"}},
+            {"mac": "02:51:4C:00:00:0C", "address": 3, "network": {"ip": "192.168.9.9"}}]})
+        cls.client = Client()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.close()
+        cls.sim.stop()
+        subprocess.run(["ip", "addr", "del", "10.77.0.3/24", "dev", "lo"], check=False)
+
+    def stats(self, master):
+        answer = self.sim.command(cmd="stats", master=master)
+        self.assertTrue(answer.startswith("ok "), answer)
+        return json.loads(answer[3:])
+
+    def test_each_master_answers_from_its_own_address(self):
+        self.client.drain()
+        self.client.send(SEARCH)
+        senders = {}
+        for _ in range(3):
+            reply, sender = self.client.recv()
+            self.assertIsNotNone(reply)
+            senders[reply[2:8].hex()] = sender
+        self.assertEqual(senders["02514c00000a"], ("10.77.0.2", 1901))
+        self.assertEqual(senders["02514c00000b"], ("10.77.0.3", 1901))
+        # An address this host does not hold: the one the system picks, still port 1901.
+        self.assertEqual(senders["02514c00000c"][1], 1901)
+
+    def test_destinations_are_recorded(self):
+        mac = bytes.fromhex("02514C00000B")
+        self.client.collect(SEARCH)
+        self.client.drain()
+        self.client.send(tunnel(mac, rtu("02 03 0C2C 0008"), address=2), to="10.77.0.3")
+        self.assertIsNotNone(self.client.recv()[0])
+        self.client.send(tunnel(mac, rtu("02 03 0C2C 0008"), address=2))
+        self.assertIsNotNone(self.client.recv()[0])
+        to = self.stats(1)["to"]
+        self.assertEqual(to["search"].get("255.255.255.255", 0), self.stats(1)["search"])
+        self.assertEqual(to["tunnel"], {"10.77.0.3": 1, "255.255.255.255": 1})
+
+    def test_broadcast_replies(self):
+        # Replies go to 255.255.255.255 at the request's port: a socket bound to one address
+        # misses them on Linux, one bound to every address gets them.
+        wildcard = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        wildcard.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        wildcard.bind(("0.0.0.0", 1999))
+        bound = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        bound.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        bound.bind((self.client.sock.getsockname()[0], 1998))
+        try:
+            self.assertEqual(self.sim.fault(master=0, reply_broadcast=True), "ok")
+            mac = bytes.fromhex("02514C00000A")
+            bound.sendto(tunnel(mac, rtu("01 03 0C2C 0008")), ("10.77.0.2", 1901))
+            bound.settimeout(0.3)
+            with self.assertRaises(socket.timeout):
+                bound.recvfrom(65535)
+            wildcard.sendto(tunnel(mac, rtu("01 03 0C2C 0008")), ("10.77.0.2", 1901))
+            wildcard.settimeout(2.0)
+            reply, sender = wildcard.recvfrom(65535)
+            self.assertEqual(reply[:8], b"\xFD\x09" + mac)
+            self.assertEqual(sender, ("10.77.0.2", 1901))
+        finally:
+            self.assertEqual(self.sim.fault(master=0), "ok")
+            wildcard.close()
+            bound.close()
 
 
 if __name__ == "__main__":

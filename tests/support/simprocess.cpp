@@ -52,8 +52,9 @@ bool SimProcess::startFile(const QString &fixturePath, const QStringList &extraA
     stop();
     m_buffer.clear();
     m_error.clear();
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{scriptPath(), fixturePath} + extraArgs);
+    const QStringList command = m_launcher + QStringList{QStringLiteral("/usr/bin/python3"), scriptPath(), fixturePath}
+                                + extraArgs;
+    m_process.start(command.first(), command.mid(1));
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = m_process.errorString();
         return false;

@@ -47,6 +47,10 @@ public:
     bool start(const QJsonObject &fixture, const QStringList &extraArgs = {}, int timeoutMs = 10000);
     bool startFile(const QString &fixturePath, const QStringList &extraArgs = {},
                    int timeoutMs = 10000);
+    // A command that runs the simulator, such as {"nsenter", "-t", PID, "-n"} for the network
+    // namespace of another process (the far end of a veth pair); it must exec the simulator
+    // with its standard input and output. Empty (the default): the simulator runs here.
+    void setLauncher(const QStringList &prefix) { m_launcher = prefix; }
     // Ends the simulator (end of its stdin, then SIGTERM, then SIGKILL) and waits for it.
     void stop();
     bool isRunning() const;
@@ -79,6 +83,7 @@ private:
     QList<quint16> valuesOf(const QString &answer) const;
 
     ChildProcess m_process;
+    QStringList m_launcher;
     QTemporaryDir m_dir;
     QByteArray m_buffer;
     QString m_error;
