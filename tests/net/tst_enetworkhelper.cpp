@@ -25,9 +25,11 @@ bool run(const QString& program, const QStringList& args)
            && process.exitCode() == 0;
 }
 
+// "net:[4026532179]". (QFileInfo reads the link's text as a path relative to its folder, so
+// only its last part names the namespace.)
 QString netNamespaceOf(const QString& pid)
 {
-    return QFileInfo("/proc/" + pid + "/ns/net").symLinkTarget();
+    return QFileInfo("/proc/" + pid + "/ns/net").symLinkTarget().section('/', -1);
 }
 
 QByteArray macOf(const quint8* mac)
@@ -67,7 +69,7 @@ void tst_ENetworkHelper::initTestCase()
     farSide.start("unshare", {"-n", "sleep", "300"});
     QVERIFY(farSide.waitForStarted(5000));
     const QString pid = QString::number(farSide.processId());
-    // unshare runs a moment before its namespace exists (and its link reads empty meanwhile).
+    // unshare runs a moment before its namespace exists.
     QTRY_VERIFY(!netNamespaceOf(pid).isEmpty() && netNamespaceOf(pid) != netNamespaceOf("self"));
     QVERIFY(run("ip", {"link", "set", "veth1", "netns", pid}));
     QVERIFY(run("nsenter", {"-t", pid, "-n", "ip", "link", "set", "lo", "up"}));

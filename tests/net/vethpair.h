@@ -32,7 +32,7 @@ public:
         if (!holder.waitForStarted(5000))
             return false;
         pid = QString::number(holder.processId());
-        // unshare runs a moment before its namespace exists (and its link reads empty meanwhile).
+        // unshare runs a moment before its namespace exists.
         QElapsedTimer clock;
         clock.start();
         while (namespaceOf(pid).isEmpty() || namespaceOf(pid) == namespaceOf("self")) {
@@ -60,7 +60,11 @@ public:
 
 private:
     bool there(const QStringList& command) const { return run("nsenter", launcher().mid(1) + command); }
-    static QString namespaceOf(const QString& pid) { return QFileInfo("/proc/" + pid + "/ns/net").symLinkTarget(); }
+    // "net:[4026532179]" (QFileInfo reads the link's text as a path relative to its folder).
+    static QString namespaceOf(const QString& pid)
+    {
+        return QFileInfo("/proc/" + pid + "/ns/net").symLinkTarget().section('/', -1);
+    }
 
     QProcess holder;
     QString pid;
