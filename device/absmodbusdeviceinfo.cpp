@@ -42,11 +42,13 @@ bool AbsModbusDeviceInfo::updateRegMap(const ModbusCmdPacket& reply)
 {
     if (reply.frame.isEmpty())
         return false;
-    // The first entry in key order with the reply's start register decides, even when a
-    // later one would have the right count.
+    // The first requested entry in key order with the reply's start register decides, even when
+    // a later one would have the right count. An entry of 0 registers makes no request, so no
+    // reply can be its own: it must not stand in the way of the entry that asked (a board
+    // without channels of one kind can share a start register with another kind's entry).
     for (auto it = regMap.begin(); it != regMap.end(); ++it) {
         RegEntry& entry = it.value();
-        if (entry.startReg != reply.startReg)
+        if (entry.regCount == 0 || entry.startReg != reply.startReg)
             continue;
         if (entry.regCount != reply.regCount)
             return false;

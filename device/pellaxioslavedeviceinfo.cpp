@@ -66,7 +66,40 @@ PellaxioSlaveDeviceInfo* PellaxioSlaveDeviceInfo::createSlave(quint16 modbusAddr
     // A descriptor too short to hold the group count declares nothing: no board.
     if (descriptor.size() <= kGroupCountByte || quint8(descriptor.at(kGroupCountByte)) == 0)
         return nullptr;
+    // Every kind's parameters are read in one request of one register per channel: more than
+    // 125 channels of a kind cannot be read (and the reply's byte count would not fit), so no
+    // device could answer such a board's requests.
+    SlaveDescriptor record;
+    for (int i = 0; i < qMin<int>(descriptor.size(), SlaveDescriptor::kSize); ++i)
+        record.bytes[i] = quint8(descriptor.at(i));
+    int counts[IO_KIND_COUNT] = {0, 0, 0, 0, 0};
+    countChannels(record, counts);
+    static const char* const kKindNames[IO_KIND_COUNT] = {"DI", "AI", "DO", "AO", "TEMP"};
+    for (int k = 0; k < IO_KIND_COUNT; ++k) {
+        if (counts[k] > kMaxChannelsPerKind) {
+            qCWarning(lcDevice, "[PellaxioSlaveDeviceInfo] board in slot %d declares %d %s channels, more than "
+                                "the %d one read can cover: board refused",
+                      index, counts[k], kKindNames[k], kMaxChannelsPerKind);
+            // The device still places the next boards' channels after this one's.
+            if (bases) {
+                for (int j = 0; j < IO_KIND_COUNT; ++j)
+                    bases[j] += counts[j];
+            }
+            return nullptr;
+        }
+    }
     return new PellaxioSlaveDeviceInfo(modbusAddr, descriptor, index, bases, owner);
+}
+
+void PellaxioSlaveDeviceInfo::countChannels(const SlaveDescriptor& record, int* counts)
+{
+    // Groups beyond the 34-byte record are not read, whatever byte 3 declares.
+    const int groups = record.byteAt(kGroupCountByte);
+    for (int g = 1; g < groups && 6 + 3 * g < SlaveDescriptor::kSize; ++g) {
+        const int kind = kindOfType(record.byteAt(4 + 3 * g));
+        if (kind >= 0)
+            counts[kind] += record.byteAt(6 + 3 * g);
+    }
 }
 
 PellaxioSlaveDeviceInfo::PellaxioSlaveDeviceInfo(quint16 modbusAddress, const QByteArray& descriptor, int index,

@@ -42,8 +42,14 @@ public:
     // A new board owned by the caller, or nullptr when the descriptor declares no groups
     // (byte 3 is 0, or the descriptor is too short to hold byte 3; bases are then untouched).
     // bases: the five running channel bases DI, AI, DO, AO, TEMP; read, then advanced.
+    // A board with more than kMaxChannelsPerKind channels of one kind is refused with a warning
+    // (nullptr; the bases still advance past its channels).
     static PellaxioSlaveDeviceInfo* createSlave(quint16 modbusAddr, const QByteArray& descriptor,
                                                 int index, int* bases, SocketPellaxioMaster* owner);
+    // The largest register count of one read request.
+    static constexpr int kMaxChannelsPerKind = 125;
+    // Adds the channels of each kind that the descriptor declares to counts[DI, AI, DO, AO, TEMP].
+    static void countChannels(const SlaveDescriptor& record, int* counts);
     ~PellaxioSlaveDeviceInfo() override;
 
     // Monitor reads, in the order DI, AI, DO, AO, TEMP, for the kinds the board has.

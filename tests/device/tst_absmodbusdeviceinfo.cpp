@@ -185,8 +185,10 @@ void tst_AbsModbusDeviceInfo::updateRegMap_data()
     QTest::newRow("empty frame") << parsedReply(100, 2, {1, 2}, MODBUS_HOLDING_REGISTERS, false) << false << QString();
     // REG_MAP_KEY_B has start 100 and count 3, but REG_MAP_KEY_A comes first and decides.
     QTest::newRow("first entry decides on count") << parsedReply(100, 3, {1, 2, 3}) << false << QString();
-    // REG_MAP_KEY_C (count 0) comes before REG_MAP_KEY_D (count 1) with the same start.
-    QTest::newRow("count-0 entry still matches") << parsedReply(200, 1, {7}) << false << QString();
+    // REG_MAP_KEY_C (count 0, never requested) comes before REG_MAP_KEY_D (count 1) with the
+    // same start: the reply belongs to D.
+    QTest::newRow("count-0 entry passed over") << parsedReply(200, 1, {7}) << true << QString("REG_MAP_KEY_D");
+    QTest::newRow("nothing for a count-0 entry alone") << parsedReply(400, 0, {}) << false << QString();
     QTest::newRow("kind not compared") << parsedReply(300, 2, {0x1234, 0x5678}, MODBUS_INPUT_REGISTERS) << true
                                        << QString("REG_MAP_KEY_E");
     QTest::newRow("unknown start") << parsedReply(999, 1, {1}) << false << QString();
@@ -204,6 +206,7 @@ void tst_AbsModbusDeviceInfo::updateRegMap()
     dev.add("REG_MAP_KEY_C", 200, 0);
     dev.add("REG_MAP_KEY_D", 200, 1);
     dev.add("REG_MAP_KEY_E", 300, 2, MODBUS_COILS);
+    dev.add("REG_MAP_KEY_F", 400, 0);
     const QMap<QString, RegEntry> before = dev.regMap;
 
     QCOMPARE(dev.updateRegMap(packet), taken);

@@ -110,6 +110,9 @@ private slots:
     void channelsFromGroups();
     void noBoard_data();
     void noBoard();
+    void tooManyChannelsOfOneKind_data();
+    void tooManyChannelsOfOneKind();
+    void emptyKindDoesNotTakeAnotherKindsReply();
     void uninterpretedBytesIgnored();
     void ioBlocksAndBases();
     void registerMap();
@@ -219,6 +222,56 @@ void tst_PellaxioSlaveDeviceInfo::noBoard()
     int bases[5] = {1, 2, 3, 4, 5};
     QVERIFY(!PellaxioSlaveDeviceInfo::createSlave(1, desc, 0, bases, nullptr));
     QCOMPARE((QList<int>{bases[0], bases[1], bases[2], bases[3], bases[4]}), (QList<int>{1, 2, 3, 4, 5}));
+}
+
+void tst_PellaxioSlaveDeviceInfo::tooManyChannelsOfOneKind_data()
+{
+    QTest::addColumn<QByteArray>("desc");
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<QList<int>>("basesAfter"); // from 1, 2, 3, 4, 5
+
+    QTest::newRow("125 AI") << descriptor({{6, 0, 125}}) << true << QList<int>{1, 127, 3, 4, 5};
+    QTest::newRow("126 DI") << descriptor({{1, 0, 126}}) << false << QList<int>{127, 2, 3, 4, 5};
+    QTest::newRow("255 TEMP") << descriptor({{12, 0, 255}, {2, 0, 4}}) << false << QList<int>{1, 2, 7, 4, 260};
+    // Two groups of one kind add up.
+    QTest::newRow("100 + 100 AO") << descriptor({{4, 0, 100}, {9, 0, 100}}) << false << QList<int>{1, 2, 3, 204, 5};
+    QTest::newRow("125 of each kind") << descriptor({{1, 0, 125}, {6, 0, 125}, {2, 0, 125}, {4, 0, 125}, {12, 0, 125}})
+                                      << true << QList<int>{126, 127, 128, 129, 130};
+}
+
+// A board whose requests no device could answer is refused with a warning; the next boards'
+// channels still come after its own, where the device puts them.
+void tst_PellaxioSlaveDeviceInfo::tooManyChannelsOfOneKind()
+{
+    QFETCH(QByteArray, desc);
+    QFETCH(bool, built);
+    QFETCH(QList<int>, basesAfter);
+    int bases[5] = {1, 2, 3, 4, 5};
+    if (!built)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("board in slot 4 declares \\d+ \\w+ channels.*refused"));
+    std::unique_ptr<PellaxioSlaveDeviceInfo> board(PellaxioSlaveDeviceInfo::createSlave(3, desc, 4, bases, nullptr));
+    QCOMPARE(bool(board), built);
+    QCOMPARE((QList<int>{bases[0], bases[1], bases[2], bases[3], bases[4]}), basesAfter);
+    if (!board)
+        return;
+    for (const ModbusCmdPacket& request : board->readCmdList() + board->ioReadCmdList())
+        QVERIFY2(!request.frame.isEmpty() && request.regCount <= 125, qPrintable(QString::number(request.regCount)));
+}
+
+// Earlier boards hold 500 more DI than DO channels, so this board's (unused) DI counting-clear
+// entry starts where its DO power-down entry does. The DO reply is the DO entry's.
+void tst_PellaxioSlaveDeviceInfo::emptyKindDoesNotTakeAnotherKindsReply()
+{
+    int bases[5] = {600, 0, 100, 0, 0};
+    std::unique_ptr<PellaxioSlaveDeviceInfo> board(
+        PellaxioSlaveDeviceInfo::createSlave(3, descriptor({{2, 0, 4}}), 5, bases, nullptr));
+    QVERIFY(board);
+    const RegEntry clear = board->regMap.value("REG_MAP_KEY_DI_COUNTING_CLEAR_METHOD");
+    const RegEntry powerDown = board->regMap.value("REG_MAP_KEY_DO_POWERDOWN_PUTPUT");
+    QCOMPARE(clear.startReg, powerDown.startReg);
+    QCOMPARE(clear.regCount, quint16(0));
+    QVERIFY(board->updateRegMap(reply(powerDown.startReg, 4, MODBUS_HOLDING_REGISTERS)));
+    QCOMPARE(board->regMap.value("REG_MAP_KEY_DO_POWERDOWN_PUTPUT").values, (QList<quint16>{100, 101, 102, 103}));
 }
 
 void tst_PellaxioSlaveDeviceInfo::uninterpretedBytesIgnored()
