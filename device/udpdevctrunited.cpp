@@ -7,6 +7,7 @@
 #include "protocol.h"
 
 #include <QHostAddress>
+#include <QSet>
 #include <QStringList>
 #include "logcategories.h"
 
@@ -213,6 +214,11 @@ QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
                                  kCollectStepMs);
     busy = false;
 
+    // Any host on the card's network can send replies: seen MACs are looked up in a set, and
+    // the devices of one search are capped, so that a flood neither freezes the window nor
+    // fills the memory.
+    QSet<QByteArray> seen;
+    droppedReplies = 0;
     for (const UdpRspPacket& record : records) {
         if (!Protocol::isSearchReply(record.data))
             continue;
@@ -222,15 +228,16 @@ QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
             continue;
         const int type = quint8(reply.payload.at(0));
         const int address = quint8(reply.payload.at(1));
-        bool known = false;
-        for (AbsSocketDeviceInfo* device : qAsConst(devices)) {
-            if (isMacEqual(device->mac, reply.mac)) {
-                qCDebug(lcDevice).noquote() << "[VUdpDeviceManager]" << "多次回复" << macText(reply.mac) << macText(device->mac);
-                known = true;
-            }
-        }
-        if (known)
+        const QByteArray mac(reinterpret_cast<const char*>(reply.mac), 6);
+        if (seen.contains(mac)) {
+            qCDebug(lcDevice).noquote() << "[VUdpDeviceManager]" << "多次回复" << macText(reply.mac)
+                                        << macText(reply.mac);
             continue;
+        }
+        if (devices.size() >= kMaxSearchDevices) {
+            ++droppedReplies;
+            continue;
+        }
         qCDebug(lcDevice) << "[VUdpDeviceManager]" << "新设备 ";
         AbsSocketDeviceInfo* device = AbsSocketDeviceInfo::createDevice(type);
         if (!device)
@@ -240,7 +247,12 @@ QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
         device->setMac(reply.mac);
         device->setDevAddr(address);
         devices.append(device);
+        seen.insert(mac);
     }
+    if (droppedReplies > 0)
+        qCWarning(lcDevice, "[VUdpDeviceManager] search: %d replies of further devices dropped, one search "
+                            "keeps at most %d devices",
+                  droppedReplies, kMaxSearchDevices);
     return devices;
 }
 

@@ -38,9 +38,14 @@ public:
     void clearDevices();
     bool open(QString localIp);
 
+    // The most devices one broadcast search keeps; replies of further devices are dropped.
+    static constexpr int kMaxSearchDevices = 256;
+
     CUdpSocket* socket = nullptr;
     bool busy = false;
     QList<AbsSocketDeviceInfo*> devices;
+    // Replies of new devices that the last broadcast search dropped beyond kMaxSearchDevices.
+    int droppedReplies = 0;
 
 private:
     // Whether a search may start now; a refused one must leave the running work's devices alone.

@@ -10,6 +10,7 @@
 #include "deviceserchprocessview.h"
 #include "macresolver.h"
 #include "netguard.h"
+#include "searchflood.h"
 #include "simulator.h"
 #include "udpdevctrunited.h"
 
@@ -54,6 +55,7 @@ private slots:
     void bootDeviceAloneListsNothing();
     void cancelKeepsWhatWasLoaded();
     void searchDuringSearchIsRefused();
+    void floodIsCappedAndCancelStillWorks();
     void unicast_data();
     void unicast();
 
@@ -234,6 +236,33 @@ void tst_NetworkSearch::searchDuringSearchIsRefused()
     QCOMPARE(busy.text, QStringLiteral("忙"));
     QVERIFY(busy.red);
     QCOMPARE(log.last().text, QStringLiteral("搜索结束>>共搜索到3个设备"));
+}
+
+// 1000 made-up masters answer the search besides the real ones. The search keeps at most 256
+// devices and the window stays usable: closing the progress window at the first made-up
+// master that times out ends the search there.
+void tst_NetworkSearch::floodIsCappedAndCancelStillWorks()
+{
+    SearchFlood flood(1000, 21, QHostAddress(qEnvironmentVariable("NETCFG_TEST_LOCAL_IP")));
+    QTimer::singleShot(0, &flood, [&flood] { flood.start(); });
+    const QMetaObject::Connection closer =
+        connect(logTable()->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+            // Once the row is filled in.
+            QTimer::singleShot(0, m_panel->searchProgress, [this] {
+                if (textsSince(m_firstLog).last().startsWith(QStringLiteral("设备回复超时")))
+                    m_panel->searchProgress->close();
+            });
+        });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("search: \\d+ replies of further devices dropped"));
+    search();
+    disconnect(closer);
+
+    QCOMPARE(m_panel->udpLink->deviceList().size(), UDPDevCtrUnited::kMaxSearchDevices);
+    QCOMPARE(rows().size(), 3);
+    const QStringList texts = textsSince(m_firstLog);
+    QCOMPARE(texts.filter(QStringLiteral("设备回复超时")).size(), 1);
+    QVERIFY(texts.contains(QStringLiteral("用户取消操作")));
+    QCOMPARE(texts.last(), QStringLiteral("搜索结束>>共搜索到3个设备"));
 }
 
 void tst_NetworkSearch::unicast_data()

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "netguard.h"
+#include "searchflood.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ private slots:
     void broadcastSearchMakesOneDevicePerMacByType();
     void broadcastSearchKeepsTheSenderAddress();
     void nextSearchDeletesTheLastOnesDevices();
+    void searchFloodIsCapped();
     void unicastSearch_data();
     void unicastSearch();
     void modbusTransferCarriesTheRtuReply();
@@ -248,6 +250,26 @@ void tst_UDPDevCtrUnited::nextSearchDeletesTheLastOnesDevices()
     QVERIFY(old.isNull());
     ctl->clearDevices();
     QVERIFY(ctl->deviceList().isEmpty());
+}
+
+// Any host on the card's network can answer a search: 1000 made-up devices, each twice, keep
+// no more than the cap, and the drop is logged.
+void tst_UDPDevCtrUnited::searchFloodIsCapped()
+{
+    SearchFlood flood(1000, 255, QHostAddress(localIp()));
+    QTimer::singleShot(0, &flood, [&flood] { flood.start(); });
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("search: \\d+ replies of further devices dropped, one search keeps at most 256"));
+    const QList<AbsSocketDeviceInfo*> found = ctl->broadcastSerch();
+    QVERIFY(flood.done());
+    QCOMPARE(found.size(), UDPDevCtrUnited::kMaxSearchDevices);
+    QSet<QString> macs;
+    for (AbsSocketDeviceInfo* device : found)
+        macs.insert(macOf(device));
+    QCOMPARE(macs.size(), found.size());
+    // The duplicates of kept devices are no drops; every other device's replies are.
+    QVERIFY2(ctl->droppedReplies > 0 && ctl->droppedReplies <= 2 * (1000 - 256), qPrintable(QString::number(ctl->droppedReplies)));
+    ctl->clearDevices();
 }
 
 void tst_UDPDevCtrUnited::unicastSearch_data()
