@@ -312,6 +312,7 @@ void tst_UpdateBarShow::cannotBeDismissedWhileRunning()
     connect(&attempt, &QTimer::timeout, this, [&] {
         if (!m_dialog->isRunning() || barText() != QStringLiteral("设备建立连接成功") || !states.isEmpty())
             return;
+        states << QStringLiteral("exit:%1").arg(exitButton()->isEnabled());
         QTest::keyClick(m_dialog, Qt::Key_Escape);
         states << QStringLiteral("escape:%1").arg(m_dialog->isVisible());
         m_dialog->reject();
@@ -324,7 +325,7 @@ void tst_UpdateBarShow::cannotBeDismissedWhileRunning()
     press("M");
     attempt.stop();
 
-    QCOMPARE(states, (QStringList{"escape:1", "reject:1", "close:1"}));
+    QCOMPARE(states, (QStringList{"exit:0", "escape:1", "reject:1", "close:1"}));
     QCOMPARE(barText(), QStringLiteral("下载通信超时"));
     QVERIFY(m_panel->udpLink->socket->udpSocket == nullptr);
     // Once it has ended the dialog goes as usual.

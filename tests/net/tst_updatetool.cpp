@@ -1,6 +1,7 @@
 // The network upgrade window against the module simulator in the test's private network
 // namespace: its search (masters, boards, a module in its boot loader), the transfer with every
 // reply the boot loader may give, stopping, refusals, and closing.
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -81,6 +82,7 @@ private slots:
     void cleanupTestCase();
 
     void searchListsMastersBoardsAndBootModule();
+    void chooseFirmwareFile();
     void transfer_data();
     void transfer();
     void progressCountsTakenBlocks();
@@ -196,6 +198,47 @@ void tst_UpdateTool::searchListsMastersBoardsAndBootModule()
     QCOMPARE(m_sim.stats(MasterA).value("tunnel").toInt(), 6);
     QVERIFY(m_sim.stats(MasterA).value("boot_search").toInt() >= 1);
     QVERIFY(m_sim.stats(Mute).value("tunnel").toInt() >= 2);
+}
+
+void tst_UpdateTool::chooseFirmwareFile()
+{
+    const QString chosen = writeFile(m_dir, QStringLiteral("chosen.qbin"), image(10));
+    auto* button = child<QPushButton>("selectFirmwareBtn");
+    auto* path = child<QLineEdit>("firmwarePath");
+    QString startDir;
+    QTimer poll;
+    QString answerWith;
+    // Answers the file dialog once it shows: with answerWith, or cancels when that is empty.
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        startDir = dialog->directory().absolutePath();
+        if (answerWith.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(answerWith);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    const auto answer = [&](const QString& file) {
+        answerWith = file;
+        poll.start(20);
+    };
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+
+    answer(chosen);
+    button->click();
+    QCOMPARE(path->text(), chosen);
+    QCOMPARE(readConfig().value("DirPath").toString(), chosen);
+
+    // The next dialog starts where the last file was; cancelling empties the field only.
+    answer(QString());
+    button->click();
+    QCOMPARE(startDir, m_dir.path());
+    QVERIFY(path->text().isEmpty());
+    QCOMPARE(readConfig().value("DirPath").toString(), chosen);
 }
 
 void tst_UpdateTool::transfer_data()
