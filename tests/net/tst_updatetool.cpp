@@ -206,25 +206,27 @@ void tst_UpdateTool::chooseFirmwareFile()
     auto* button = child<QPushButton>("selectFirmwareBtn");
     auto* path = child<QLineEdit>("firmwarePath");
     QString startDir;
-    QTimer poll;
     QString answerWith;
-    // Answers the file dialog once it shows: with answerWith, or cancels when that is empty.
+    // Answers the file dialog once it shows: with answerWith typed into its name field (selectFile
+    // leaves a focused field alone), or cancels when that is empty.
+    QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
-        poll.stop();
-        startDir = dialog->directory().absolutePath();
+        if (startDir.isEmpty())
+            startDir = dialog->directory().absolutePath();
         if (answerWith.isEmpty()) {
             dialog->reject();
         } else {
-            dialog->selectFile(answerWith);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(answerWith);
             static_cast<QDialog*>(dialog)->accept();
         }
     });
+    poll.start(50);
     const auto answer = [&](const QString& file) {
         answerWith = file;
-        poll.start(20);
+        startDir.clear();
     };
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 
