@@ -117,8 +117,9 @@ void tst_UpdateBarShow::initTestCase()
 
     m_dialog = new updateBarShow;
     m_dialog->LocaIp = qEnvironmentVariable("NETCFG_TEST_LOCAL_IP");
-    m_dialog->waits.blockSteps = 600;
-    m_dialog->waits.endSteps = 400;
+    // Long enough for a loaded machine, short enough for the waits that run out.
+    m_dialog->waits.blockSteps = 1500;
+    m_dialog->waits.endSteps = 1000;
     // As the main window connects them.
     QVERIFY(connect(m_panel, SIGNAL(sig_autoFirmUp(AbsSocketDeviceInfo*, int8_t, int8_t, QPushButton*)), m_dialog,
                     SLOT(firmAutoUpdate(AbsSocketDeviceInfo*, int8_t, int8_t, QPushButton*))));

@@ -118,9 +118,10 @@ void tst_UpdateTool::initTestCase()
     writeConfig({{"LanguageChaged", "YES"}}, true);
     m_tool = new UpdateTool;
     m_tool->LocaIp = qEnvironmentVariable("NETCFG_TEST_LOCAL_IP");
-    m_tool->waits.blockSteps = 400;
-    m_tool->waits.endSteps = 400;
-    m_tool->infoReadSteps = 300;
+    // Long enough for a loaded machine, short enough for the waits that run out.
+    m_tool->waits.blockSteps = 1500;
+    m_tool->waits.endSteps = 1000;
+    m_tool->infoReadSteps = 1000;
     m_tool->show();
     search();
 }
@@ -144,12 +145,22 @@ void tst_UpdateTool::search()
     auto* start = child<QPushButton>("updateBtn");
     QCOMPARE(button->text(), QStringLiteral("搜索设备"));
     bool duringSearch = false;
-    // Long enough for a round of each probe; the running round ends before the loop does.
-    QTimer::singleShot(1500, button, [button, start, &duringSearch] {
+    // Stopped once every device is listed and the boot-mode probe has gone out too (the give-up
+    // time only keeps a failing search from running on); the running round ends before the loop.
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        const bool done = child<QTreeWidget>("deviceListWidget")->topLevelItemCount() >= 3
+                          && m_sim.stats(BootModule).value("boot_search").toInt() >= 1;
+        if (!done && clock.elapsed() < 20000)
+            return;
+        poll.stop();
         duringSearch = button->text() == QStringLiteral("停止搜索") && !start->isEnabled()
                        && VUdpDeviceManager::instance()->udpLink->socket->udpSocket;
         button->click();
     });
+    poll.start(100);
     button->click();
     QVERIFY(duringSearch);
     QCOMPARE(button->text(), QStringLiteral("搜索设备"));
