@@ -372,7 +372,13 @@ void deviceConfigMain::refreshIoView()
         if (plot->graphCount() != temps)
             plot->createGraphs(temps);
         clearPending = false;
+        tempsAtClear = board->tempData.values;
     }
+    // The curves start with the first values the monitor stores for this board, not with what
+    // the block held before: zeros for a board never polled, or an earlier session's values.
+    // The monitor replaces the whole list, so a list still shared with the copy is not yet polled.
+    if (board->tempData.values.isSharedWith(tempsAtClear))
+        return;
     qCDebug(lcConfig) << "appendSamples:" << samples.first();
     plot->appendSamples(samples, units);
 }

@@ -143,4 +143,6 @@ private:
     quint8 lastRefreshedIndex = 255;
     QPointer<QObject> lastRefreshedBoard;
     bool clearPending = false;
+    // The board's temperature values when the plot was last cleared for it.
+    QList<quint16> tempsAtClear;
 };

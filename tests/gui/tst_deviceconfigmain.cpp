@@ -672,26 +672,46 @@ void tst_DeviceConfigMain::autoRefreshPeriod()
 void tst_DeviceConfigMain::plotClearedForAnotherBoard()
 {
     deviceConfigMain* page = newPage();
-    // Two masters with a temperature board in the same slot.
+    // Two masters with a temperature board in the same slot; each curve set starts with the first
+    // values polled after the board is shown.
     QScopedPointer<SocketPellaxioMaster> first(loadedMaster({{{12, 2}}}));
     QScopedPointer<SocketPellaxioMaster> second(loadedMaster({{{1, 2}, {12, 3}}}));
     first->slaveList.first()->tempData.values = {215, 300};
     second->slaveList.first()->tempData.values = {100, 200, 300};
     auto points = [page](int curve) { return page->tempPlot()->plot()->graph(curve)->data()->size(); };
 
+    // What the monitor does with each poll: the block's whole list replaced.
+    auto poll = [](SocketPellaxioMaster* master) {
+        RegEntry& temps = master->slaveList.first()->tempData;
+        temps.values = QList<quint16>(temps.values);
+        temps.values.detach();
+    };
+
     page->setDevice(first.data(), 0);
+    page->refreshIoView();
+    QCOMPARE(page->tempPlot()->graphCount(), 2);
+    // Nothing polled yet for this board: its values are not drawn.
+    QCOMPARE(points(0), 0);
+    poll(first.data());
     page->refreshIoView();
     QTest::qWait(5);
     page->refreshIoView();
-    QCOMPARE(page->tempPlot()->graphCount(), 2);
     QCOMPARE(points(0), 2);
+    QCOMPARE(page->tempPlot()->plot()->graph(0)->data()->at(0)->value, 21.5);
+
     page->setDevice(second.data(), 0);
     page->refreshIoView();
     QCOMPARE(page->tempPlot()->graphCount(), 3);
+    QCOMPARE(points(0), 0);
+    poll(second.data());
+    page->refreshIoView();
     QCOMPARE(points(0), 1);
     QCOMPARE(page->tempPlot()->plot()->graph(0)->data()->at(0)->value, 10.0);
-    // Back to the first board: cleared again.
+    // Back to the first board: cleared again; its earlier values wait for a new poll.
     page->setDevice(first.data(), 0);
+    page->refreshIoView();
+    QCOMPARE(points(0), 0);
+    poll(first.data());
     page->refreshIoView();
     QCOMPARE(points(0), 1);
     page->setDevice(nullptr, 0);
