@@ -203,13 +203,18 @@ void writeBoards(XlsxDocument& doc, const SocketPellaxioMaster* master)
     }
 }
 
-bool exportWithTexts(SocketPellaxioMaster* master, const TableTexts& texts)
+bool exportWithTexts(SocketPellaxioMaster* master, const TableTexts& texts, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     if (!master)
         return false;
     const QString fileName = s_asker();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
+        if (cancelled)
+            *cancelled = true;
         return false;
+    }
 
     auto* busy = new LoadingView(nullptr);
     busy->show();
@@ -236,21 +241,23 @@ bool exportWithTexts(SocketPellaxioMaster* master, const TableTexts& texts)
 
 } // namespace
 
-bool exportAddrTable(SocketPellaxioMaster* master, bool english)
+bool exportAddrTable(SocketPellaxioMaster* master, bool english, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     if (!master)
         return false;
-    return english ? exportAddrTableEn(master) : exportAddrTableCn(master);
+    return english ? exportAddrTableEn(master, cancelled) : exportAddrTableCn(master, cancelled);
 }
 
-bool exportAddrTableCn(SocketPellaxioMaster* master)
+bool exportAddrTableCn(SocketPellaxioMaster* master, bool* cancelled)
 {
-    return exportWithTexts(master, chineseTexts());
+    return exportWithTexts(master, chineseTexts(), cancelled);
 }
 
-bool exportAddrTableEn(SocketPellaxioMaster* master)
+bool exportAddrTableEn(SocketPellaxioMaster* master, bool* cancelled)
 {
-    return exportWithTexts(master, englishTexts());
+    return exportWithTexts(master, englishTexts(), cancelled);
 }
 
 QString padAddrText(QString text)

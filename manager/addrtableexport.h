@@ -9,12 +9,13 @@ class SocketPellaxioMaster;
 // over the whole master, with the Modbus address of the register that carries it. Built only from
 // the values already held by the device objects; nothing is sent to the device.
 
-// The workbook's texts in Chinese, or in English when english is set. false for a null master.
-bool exportAddrTable(SocketPellaxioMaster* master, bool english);
+// The workbook's texts in Chinese, or in English when english is set. false for a null master,
+// a cancelled file choice (cancelled, when given, is then set) or a workbook that was not written.
+bool exportAddrTable(SocketPellaxioMaster* master, bool english, bool* cancelled = nullptr);
 // Ask for the file name, write the workbook (replacing an existing file) and keep the busy
 // view up a moment. false when the user cancelled or the workbook could not be written.
-bool exportAddrTableCn(SocketPellaxioMaster* master);
-bool exportAddrTableEn(SocketPellaxioMaster* master);
+bool exportAddrTableCn(SocketPellaxioMaster* master, bool* cancelled = nullptr);
+bool exportAddrTableEn(SocketPellaxioMaster* master, bool* cancelled = nullptr);
 
 // "0x3e8" -> "0x03e8": zeros after the first two characters up to six characters in all.
 QString padAddrText(QString text);

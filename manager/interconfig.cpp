@@ -1,5 +1,6 @@
 #include "interconfig.h"
 
+#include <QMessageBox>
 #include <QShowEvent>
 
 #include "appresources.h"
@@ -19,6 +20,9 @@ const QString kDefaultTargetIp = QStringLiteral("192.168.3.7");
 
 constexpr quint32 kFirstAddress = 1;
 constexpr quint32 kLastAddress = 255;
+// The reply timeout box's range; a hand-edited file may hold anything.
+constexpr int kShortestTimeoutMs = 50;
+constexpr int kLongestTimeoutMs = 65535;
 
 // A Modbus address text read as an unsigned decimal number (0 when it is none), clamped into the
 // scan range: an unchecked end above 255 would wrap in the 8-bit address, one near 2^32 never end.
@@ -81,7 +85,7 @@ void interConfig::fillLists()
                               "223-255"})
         ui->comboBox_7->addItem(QLatin1String(range), QLatin1String(range));
     ui->spinBox->setRange(1, 255);
-    ui->spinBox_2->setRange(50, 65535);
+    ui->spinBox_2->setRange(kShortestTimeoutMs, kLongestTimeoutMs);
     InputHelper::setLineEditType(ui->lineEdit, 4, -1);
     SerialPortNames::preparePortField(ui->comboBox_2);
     refreshPortList();
@@ -195,8 +199,39 @@ void interConfig::storeSettings()
 
 void interConfig::on_pushButton_2_clicked()
 {
+    // A unicast target is checked here, before anything is stored or a search clears the tree.
+    if (ui->checkBox_4->isChecked()) {
+        const QString target = normalizedIpv4(ui->lineEdit->text());
+        if (target.isEmpty()) {
+            QMessageBox::warning(this, tr("提示"), tr("目标IP地址无效，请输入四段0到255的数字，如192.168.3.7"));
+            return;
+        }
+        ui->lineEdit->setText(target);
+    }
     storeSettings();
     hide();
+}
+
+QString interConfig::normalizedIpv4(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return QString();
+    QStringList plain;
+    for (const QString& part : parts) {
+        // Decimal digits only: a leading zero must not turn the part into an octal number.
+        if (part.isEmpty() || part.size() > 3)
+            return QString();
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QString();
+        }
+        const int value = part.toInt();
+        if (value > 255)
+            return QString();
+        plain << QString::number(value);
+    }
+    return plain.join(QLatin1Char('.'));
 }
 
 void interConfig::on_pushButton_clicked()
@@ -219,7 +254,11 @@ SerialSearchSettings interConfig::serialSearchConfig() const
     settings.dataBits = readJsonValue(keyDatabits, 8).toInt();
     settings.stopBits = readJsonValue(keyStopbits, 1).toInt();
     settings.parity = readJsonValue(keyParity, 0).toInt();
-    settings.timeoutMs = readJsonValue(keyPortTimeout, 100).toInt();
+    // Read as a number first: a huge stored value must not wrap around in the conversion.
+    const double timeout = readJsonValue(keyPortTimeout, 100).toDouble();
+    settings.timeoutMs = timeout >= kLongestTimeoutMs ? kLongestTimeoutMs
+                         : timeout > kShortestTimeoutMs ? int(timeout)
+                                                        : kShortestTimeoutMs;
     if (readJsonValue(keySerialMode, kModeRange).toString() == kModeRange) {
         const QStringList parts = readJsonValue(keyAddrRange, QStringLiteral("1-255")).toString().split(QLatin1Char('-'));
         settings.addrStart = addressFromText(parts.at(0));

@@ -35,8 +35,13 @@ public:
     void setInterfacePage(int index);
     // Empty for a broadcast search, else the IPv4 text of the one device to ask.
     QString netSearchConfig() const;
-    // Both addresses lie in 1..255; a last address below the first scans nothing.
+    // Both addresses lie in 1..255; a last address below the first scans nothing. The reply
+    // timeout lies in the dialog's own range, 50 to 65535 ms.
     SerialSearchSettings serialSearchConfig() const;
+
+    // A dotted IPv4 address in its plain form: four decimal parts of 0..255, leading zeros dropped
+    // ("192.168.001.010" gives "192.168.1.10"); empty for anything else.
+    static QString normalizedIpv4(const QString& text);
 
 public slots:
     void refreshPortList();

@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QHostAddress>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -266,11 +264,12 @@ bool VUdpDeviceManager::checkTargetIp()
     if (targetIp.isEmpty())
         return true;
     // The text comes from a file the user may edit; anything but four dotted decimal parts
-    // would reach the system's MAC lookup as it stands.
-    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-    const QHostAddress address(targetIp);
-    if (dotted.match(targetIp).hasMatch() && address.protocol() == QAbstractSocket::IPv4Protocol)
+    // would reach the system's MAC lookup as it stands, and leading zeros would read as octal.
+    const QString plain = interConfig::normalizedIpv4(targetIp);
+    if (!plain.isEmpty()) {
+        targetIp = plain;
         return true;
+    }
     logLine(tr("操作停止，目标IP地址无效>>目标IP：") + targetIp, LogError);
     return false;
 }
@@ -654,8 +653,11 @@ void VUdpDeviceManager::onExportReq()
     }
     const bool english = readSettingsValue(QStringLiteral("Language"), QStringLiteral("EN")).toString()
                          == QLatin1String("EN");
-    if (exportAddrTable(selectedMaster, english))
+    bool cancelled = false;
+    if (exportAddrTable(selectedMaster, english, &cancelled))
         logLine(tr("导出地址表成功"), LogInfo);
+    else if (!cancelled)
+        logLine(tr("导出地址表失败"), LogError);
 }
 
 void VUdpDeviceManager::autoNegotiate()

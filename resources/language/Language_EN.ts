@@ -787,6 +787,10 @@
         <source>自动协商失败</source>
         <translation>Auto-negotiation failed</translation>
     </message>
+    <message>
+        <source>导出地址表失败</source>
+        <translation>Exporting the address table failed</translation>
+    </message>
 </context>
 <context>
     <name>autoupdateset</name>
@@ -1599,6 +1603,14 @@
     <message>
         <source>设备接口配置</source>
         <translation>Device interface settings</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>目标IP地址无效，请输入四段0到255的数字，如192.168.3.7</source>
+        <translation>Invalid target IP address: enter four numbers from 0 to 255, such as 192.168.3.7</translation>
     </message>
 </context>
 <context>

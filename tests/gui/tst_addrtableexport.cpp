@@ -2,15 +2,18 @@
 #include <QDate>
 #include <QFile>
 #include <QJsonArray>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "addrtableexport.h"
 #include "loadingview.h"
+#include "logooutput.h"
 #include "modbuscmd.h"
 #include "pellaxioslavedeviceinfo.h"
 #include "socketpellaxiomaster.h"
+#include "vudpdevicemanager.h"
 #include "rtuframe.h"
 #include "xlsxreadback.h"
 
@@ -118,6 +121,7 @@ private slots:
     void englishHeaderOfUnreadAndOddValues();
     void cancelAndNullMaster();
     void saveFailure();
+    void panelLogsTheOutcome();
 
 private:
     QTemporaryDir m_dir;
@@ -345,8 +349,12 @@ void tst_addrTableExport::cancelAndNullMaster()
     QElapsedTimer clock;
     clock.start();
     s_fileName.clear(); // the dialog was cancelled
-    QVERIFY(!exportAddrTable(master.data(), false));
-    QVERIFY(!exportAddrTable(master.data(), true));
+    bool cancelled = false;
+    QVERIFY(!exportAddrTable(master.data(), false, &cancelled));
+    QVERIFY(cancelled);
+    cancelled = false;
+    QVERIFY(!exportAddrTable(master.data(), true, &cancelled));
+    QVERIFY(cancelled);
     QCOMPARE(s_asked, 2);
     QVERIFY(clock.elapsed() < 2000); // no busy wait
     QVERIFY(!busyView());
@@ -357,10 +365,43 @@ void tst_addrTableExport::saveFailure()
 {
     QScopedPointer<SocketPellaxioMaster> master(makeMaster({{"QM-DI4", {{DI, 4}}}}));
     s_fileName = m_dir.filePath(QStringLiteral("no/such/dir/table.xlsx"));
-    QVERIFY(!exportAddrTable(master.data(), false));
+    bool cancelled = true;
+    QVERIFY(!exportAddrTable(master.data(), false, &cancelled));
+    QVERIFY(!cancelled);
     QVERIFY(!QFile::exists(s_fileName));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!busyView());
+}
+
+void tst_addrTableExport::panelLogsTheOutcome()
+{
+    QFile config(QStringLiteral("m_config.json"));
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write("{\"LanguageChaged\": \"YES\"}");
+    config.close();
+    QScopedPointer<VUdpDeviceManager> panel(VUdpDeviceManager::instance());
+    SocketPellaxioMaster* master = makeMaster({{"QM-DI4", {{DI, 4}}}});
+    panel->loadedMasters.append(master);
+    panel->selectedMaster = master;
+    QTableWidget* log = logoOutput::instance()->findChild<QTableWidget*>();
+
+    // A cancelled file choice says nothing.
+    int rows = log->rowCount();
+    s_fileName.clear();
+    panel->onExportReq();
+    QCOMPARE(log->rowCount(), rows);
+
+    // A workbook that could not be written is reported in red.
+    s_fileName = m_dir.filePath(QStringLiteral("no/such/dir/table.xlsx"));
+    panel->onExportReq();
+    QCOMPARE(log->rowCount(), rows + 1);
+    QCOMPARE(log->item(rows, 2)->text(), QStringLiteral("导出地址表失败"));
+    QCOMPARE(log->item(rows, 2)->foreground().color(), QColor(Qt::red));
+
+    s_fileName = m_dir.filePath(QStringLiteral("panel.xlsx"));
+    panel->onExportReq();
+    QCOMPARE(log->item(rows + 1, 2)->text(), QStringLiteral("导出地址表成功"));
+    panel->clearDeviceList();
 }
 
 QTEST_MAIN(tst_addrTableExport)

@@ -1,13 +1,16 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "interconfig.h"
@@ -69,6 +72,10 @@ private slots:
     void netSearchConfig();
     void serialSearchConfigAddresses_data();
     void serialSearchConfigAddresses();
+    void storedTimeoutIsBounded_data();
+    void storedTimeoutIsBounded();
+    void unicastTargetCheckedOnConfirm_data();
+    void unicastTargetCheckedOnConfirm();
 #ifndef Q_OS_WIN
     void typedPortPathIsKept();
 #endif
@@ -387,6 +394,74 @@ void tst_interConfig::serialSearchConfigAddresses()
     const SerialSearchSettings serial = interConfig().serialSearchConfig();
     QCOMPARE(serial.addrStart, first);
     QCOMPARE(serial.addrEnd, last);
+}
+
+void tst_interConfig::storedTimeoutIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("absent") << QByteArray() << 100;
+    QTest::newRow("inside") << QByteArray("300") << 300;
+    QTest::newRow("days") << QByteArray("900000000") << 65535;
+    QTest::newRow("INT_MAX") << QByteArray("2147483647") << 65535;
+    QTest::newRow("beyond 64 bits") << QByteArray("1e30") << 65535;
+    QTest::newRow("zero") << QByteArray("0") << 50;
+    QTest::newRow("negative") << QByteArray("-20") << 50;
+    QTest::newRow("text") << QByteArray("\"slow\"") << 50;
+}
+
+void tst_interConfig::storedTimeoutIsBounded()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, timeout);
+    writeSettingsFile(stored.isEmpty() ? QByteArray("{}") : "{\"ConfigPortTimeout\": " + stored + "}");
+    QCOMPARE(interConfig().serialSearchConfig().timeoutMs, timeout);
+}
+
+void tst_interConfig::unicastTargetCheckedOnConfirm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused, nothing stored
+    QTest::newRow("plain") << "10.77.0.2" << "10.77.0.2";
+    QTest::newRow("leading zeros") << "192.168.001.010" << "192.168.1.10";
+    QTest::newRow("octet above 255") << "300.1.2.3" << "";
+    QTest::newRow("three parts") << "192.168.1" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_interConfig::unicastTargetCheckedOnConfirm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    writeSettingsFile("{}");
+    interConfig dialog;
+    dialog.show();
+    child<QCheckBox>(dialog, "checkBox_4")->setChecked(true);
+    child<QLineEdit>(dialog, "lineEdit")->setText(typed);
+    QString warned;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            warned = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButton_2"), Qt::LeftButton);
+    if (stored.isEmpty()) {
+        QVERIFY(warned.startsWith(QStringLiteral("目标IP地址无效")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(settingsFileObject(), QJsonObject());
+    } else {
+        QVERIFY(warned.isEmpty());
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.netSearchConfig(), stored);
+    }
+    // A broadcast search does not look at the field.
+    if (stored.isEmpty()) {
+        child<QCheckBox>(dialog, "checkBox_3")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButton_2"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.netSearchConfig(), QString());
+    }
 }
 
 #ifndef Q_OS_WIN

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLoggingCategory>
+#include <functional>
 #include <QSerialPort>
 #include <QtTest>
 
@@ -16,6 +18,71 @@
 #include "simulator.h"
 
 namespace panelsim {
+
+// The Modbus frames the panel sends, in order, on either link, taken from the links' debug lines.
+// onFrame, when set, runs as each frame goes out (inside the exchange).
+class SentFrames
+{
+public:
+    QList<QByteArray> frames;
+    std::function<void(const QByteArray& frame)> onFrame;
+
+    SentFrames()
+    {
+        s_active = this;
+        QLoggingCategory::setFilterRules(QStringLiteral("netcfg.device.debug=true"));
+        m_previous = qInstallMessageHandler(&SentFrames::handle);
+    }
+    ~SentFrames()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+        s_active = nullptr;
+    }
+
+    // Function code and start register of frame i ("02:0000"); empty past the end.
+    QString at(int i) const
+    {
+        const QByteArray f = frames.value(i);
+        if (f.size() < 4)
+            return {};
+        return QStringLiteral("%1:%2").arg(quint8(f.at(1)), 2, 16, QChar('0')).arg((quint8(f.at(2)) << 8) | quint8(f.at(3)), 4, 16, QChar('0'));
+    }
+    QStringList all() const
+    {
+        QStringList out;
+        for (int i = 0; i < frames.size(); ++i)
+            out << at(i);
+        return out;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        SentFrames* self = s_active;
+        if (!self || qstrcmp(context.category, "netcfg.device") != 0 || type != QtDebugMsg)
+            return;
+        QByteArray frame;
+        const int serial = message.indexOf(QLatin1String("[serialSocket:]BytesSend:"));
+        const int udp = message.indexOf(QLatin1String("[CUdpSocket] Send:"));
+        if (serial >= 0) {
+            frame = QByteArray::fromHex(message.mid(serial + 25).toLatin1());
+        } else if (udp >= 0) {
+            const QByteArray datagram = QByteArray::fromHex(message.mid(udp + 18).toLatin1());
+            // FE 09, MAC, type, address, CRC, then the RTU frame.
+            if (datagram.size() > 12 && quint8(datagram.at(0)) == 0xFE && quint8(datagram.at(1)) == 0x09)
+                frame = datagram.mid(12);
+        }
+        if (frame.isEmpty())
+            return;
+        self->frames.append(frame);
+        if (self->onFrame)
+            self->onFrame(frame);
+    }
+
+    static inline SentFrames* s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
 
 enum Link { Serial = 0, Network = 1 };
 

@@ -279,6 +279,12 @@ void tst_NetworkSearch::unicast_data()
                                                     "正在加载设备参数>>MAC地址：" + kMacs[0],
                                                     "参数加载成功>>Modbus地址:1,型号:QLT-QM9100-ETH",
                                                     "搜索结束>>共搜索到1个设备"};
+    // A hand-edited target with leading zeros is read as decimal, never as octal.
+    QTest::newRow("leading zeros") << "010.077.000.002" << first << QStringList {"QLT-QM9100-ETH|10.77.0.2|2"}
+                                   << QStringList {"开始搜索设备", found + "10.77.0.2",
+                                                   "正在加载设备参数>>MAC地址：" + kMacs[0],
+                                                   "参数加载成功>>Modbus地址:1,型号:QLT-QM9100-ETH",
+                                                   "搜索结束>>共搜索到1个设备"};
     QTest::newRow("nobody has that MAC") << "10.77.0.2" << QByteArray::fromHex("02514C00FFFF") << QStringList()
                                          << QStringList {"开始搜索设备", found + "10.77.0.2",
                                                          "搜索结束>>共搜索到0个设备"};
@@ -306,7 +312,7 @@ void tst_NetworkSearch::unicast()
     const bool refused = expectedLog.last().startsWith(QStringLiteral("操作停止"));
     QCOMPARE(logSince(m_firstLog).last().red, refused);
     // A refused text never reaches the MAC lookup.
-    QCOMPARE(resolver.asked, refused ? QStringList() : QStringList {target});
+    QCOMPARE(resolver.asked, refused ? QStringList() : QStringList {interConfig::normalizedIpv4(target)});
 }
 
 QTEST_MAIN(tst_NetworkSearch)
