@@ -41,6 +41,7 @@ private slots:
     void stopServesWhatIsLeft_data();
     void stopServesWhatIsLeft();
     void stopDuringThirdPoll();
+    void passKeepsItsBoard();
     void taskStaysWithItsMaster();
     void boardWithoutChannelsServesItsQueue();
     void endsWithNothingSelected();
@@ -254,6 +255,29 @@ void tst_IoMonitor::stopDuringThirdPoll()
     QCOMPARE(b->doData.values, (QList<quint16> {0, 1, 0, 0}));
     QCOMPARE(b->aoData.values, (QList<quint16> {9, 9}));
     QVERIFY(m_sim.idle());
+}
+
+void tst_IoMonitor::passKeepsItsBoard()
+{
+    // The selection moves to another master's board during the first poll; the pass goes on
+    // with the board it started with and stores every reply there.
+    SentFrames sent;
+    sent.onFrame = [this, &sent](const QByteArray&) {
+        if (sent.frames.size() == 1)
+            m_sim.select(1, 0);
+        if (sent.frames.size() == 5)
+            m_sim.panel->stopMonitor();
+    };
+    PellaxioSlaveDeviceInfo* b = board(m_sim.master(), 0);
+    b->aoData.values = {9, 9};
+    b->tempData.values = {9, 9};
+    const int other = m_sim.frames(Network, 1);
+    start(Network);
+    QVERIFY(ended());
+    QCOMPARE(sent.all(), kPass);
+    QCOMPARE(b->aoData.values, (QList<quint16> {5000, 0}));
+    QCOMPARE(b->tempData.values, (QList<quint16> {215, quint16(-52)}));
+    QCOMPARE(m_sim.frames(Network, 1), other);
 }
 
 void tst_IoMonitor::taskStaysWithItsMaster()

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "modbuscmd.h"
+#include "pellaxioslavedeviceinfo.h"
 #include "panelsim.h"
 
 using namespace panelfixture;
@@ -34,6 +35,7 @@ private slots:
 
     void save_data();
     void save();
+    void refusedFrameFailsTheSave();
     void rebootAndRestore_data();
     void rebootAndRestore();
     void singleRequest_data();
@@ -110,6 +112,33 @@ void tst_RequestGateway::save()
     const QStringList log = withoutPortLines(textsSince(firstLog));
     QCOMPARE(log, (QStringList {"开始保存参数", saved ? "参数保存成功" : "参数保存失败"}));
     QCOMPARE(findLog(firstLog, "参数保存").red, !saved);
+    QVERIFY(m_sim.idle());
+}
+
+void tst_RequestGateway::refusedFrameFailsTheSave()
+{
+    // A writable entry too long for one write request: the frame builder refuses it. The writes
+    // before it go out, it is never sent, and the save fails there.
+    m_sim.setLink(Network);
+    PellaxioSlaveDeviceInfo* board = m_sim.master()->slaveList.first();
+    AbsModbusDeviceInfo probe(1);
+    probe.regMap = board->regMap;
+    RegEntry tooLong;
+    tooLong.startReg = 40000;
+    tooLong.regCount = 200;
+    tooLong.kind = MODBUS_HOLDING_REGISTERS;
+    tooLong.values = QVector<quint16>(200, 1).toList();
+    probe.regMap.insert(QStringLiteral("REG_MAP_KEY_ZZ_TOO_LONG"), tooLong);
+    probe.owner = m_sim.master();
+    const QList<ModbusCmdPacket> writes = probe.writeCmdList();
+    QVERIFY(writes.size() > 1);
+    QVERIFY(writes.last().frame.isEmpty());
+
+    const int before = m_sim.frames(Network);
+    const int firstLog = logCount();
+    m_sim.panel->saveParams(&probe);
+    QCOMPARE(m_sim.frames(Network) - before, writes.size() - 1);
+    QCOMPARE(textsSince(firstLog), (QStringList {"开始保存参数", "参数保存失败"}));
     QVERIFY(m_sim.idle());
 }
 
