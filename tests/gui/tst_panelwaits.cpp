@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTcpServer>
 
 #include "mainwindowfixture.h"
 #include "panelfixture.h"
@@ -53,8 +55,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(fixture::provideTranslations());
-        // The update server is a closed port on loopback: the queries fail at once.
-        qputenv("NETCFG_UPDATE_URL", "http://127.0.0.1:9/");
+        // The update server takes the connections on loopback and never answers: the check waits
+        // its whole time.
+        QVERIFY(m_silentServer.listen(QHostAddress::LocalHost));
+        qputenv("NETCFG_UPDATE_URL", QStringLiteral("http://127.0.0.1:%1").arg(m_silentServer.serverPort()).toLatin1());
     }
     void init() { fixture::resetStores({{"PACTREAD", "YES"}, {"Language", "EN"}}); }
 
@@ -67,7 +71,10 @@ private slots:
         Boxes boxes;
         QTimer::singleShot(300, &window, [&] { window.findChild<QAction*>("actionChinese")->trigger(); });
 
+        QElapsedTimer clock;
+        clock.start();
         panel->findChild<QPushButton*>(QStringLiteral("cheakNewEdition"))->click();
+        QVERIFY(clock.elapsed() >= 1000);
 
         QVERIFY(!panel.isNull());
         QCOMPARE(boxes.texts, QStringList {"Please stop the automatic refresh first"});
@@ -109,6 +116,9 @@ private slots:
         QCOMPARE(panelfixture::tree(panel)->topLevelItemCount(), 0); // the search ran after the pause
         QVERIFY(readJsonValue("LanguageChaged").toString() != QStringLiteral("YES"));
     }
+
+private:
+    QTcpServer m_silentServer;
 };
 
 int main(int argc, char** argv)
