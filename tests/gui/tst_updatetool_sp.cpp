@@ -162,7 +162,8 @@ void tst_UpdateToolSP::run(const std::function<bool()>& stopWhen, int failsafeMs
     poll.start();
     guard.start(failsafeMs);
     button->click();
-    texts << progress->format();
+    if (texts.isEmpty() || texts.last() != progress->format())
+        texts << progress->format();
     QVERIFY(!failsafe);
 }
 
@@ -210,7 +211,7 @@ void tst_UpdateToolSP::fullRun()
     QStringList shown{"等待设备建立连接...", "设备建立连接成功"};
     shown << percentages << "下载固件成功" << "用户终止下载";
     texts.removeAll(QString());
-    QCOMPARE(texts, shown);
+    QCOMPARE(texts.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
     auto* progress = child<QProgressBar>(window, "progressBar");
     QCOMPARE(progress->maximum(), blocks);
     QCOMPARE(progress->value(), blocks);
