@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -200,11 +201,11 @@ void serialUpgrade()
     QTimer::singleShot(120000, &window, [button] { button->click(); });
     poll.start(1);
     const int handshakesBefore = sim.stats().value("boot").toInt();
-    const double cpu0 = cpuSeconds();
     wall.start();
     button->click();
-    const double cpu = cpuSeconds() - cpu0;
-    // The run writes one more handshake after the success before the stop is taken.
+    // The run writes one more handshake after the success before the stop is taken; let the
+    // simulator see it before counting.
+    QThread::msleep(300);
     const int handshakes = sim.stats().value("boot").toInt() - handshakesBefore - 1;
     if (doneMs < 0) {
         std::printf("serial upgrade: no success within 120 s\n");
@@ -221,8 +222,8 @@ void serialUpgrade()
                 "%.1f ms (median %.3f ms)\n",
                 doneMs, floorMs, waitsMs, handshakes, blocks, UpdateTool_SP::kBlockReplyMs,
                 UpdateTool_SP::kPauseAfterBlockMs, UpdateTool_SP::kEndReplyMs, tripsMs, quantile(trips, 0.5));
-    std::printf("  ratio %.3f (goal at most 1.1): %s; processor %.2f %% of one core; image received: %s\n",
-                doneMs / floorMs, doneMs / floorMs <= 1.1 ? "yes" : "NO", 100.0 * cpu / (doneMs / 1000.0),
+    std::printf("  ratio %.3f (goal at most 1.1): %s; image received: %s\n", doneMs / floorMs,
+                doneMs / floorMs <= 1.1 ? "yes" : "NO",
                 sim.stats().value("firmware_bytes").toInt() == kImageSize ? "whole" : "NOT WHOLE");
 }
 
