@@ -119,6 +119,7 @@ UdpFirmwareTransfer::Outcome UdpFirmwareTransfer::run(UDPDevCtrUnited* link, Abs
     const QHostAddress to(dev->destination);
     const quint16 port = quint16(DeviceConstants::kDevicePort);
     int n = 1;
+    int resends = 0;
     while (n <= count) {
         if (hooks.stopRequested && hooks.stopRequested())
             return Outcome::Stopped;
@@ -132,9 +133,12 @@ UdpFirmwareTransfer::Outcome UdpFirmwareTransfer::run(UDPDevCtrUnited* link, Abs
             if (hooks.blockAccepted)
                 hooks.blockAccepted(n, count);
             ++n;
+            resends = 0;
             break;
         case kNak:
-            break; // the same block again, for as long as the device asks
+            if (++resends > kMaxResends)
+                return Outcome::TooManyResends;
+            break; // the same block again
         case kMismatch:
             return Outcome::Mismatch;
         case kCancel:

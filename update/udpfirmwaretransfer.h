@@ -25,6 +25,7 @@ public:
         Mismatch,        // 0x07: the firmware does not fit the device
         Cancelled,       // 0x18: the device gave up
         Stopped,         // the caller asked to stop before a block
+        TooManyResends,  // one block was asked for again kMaxResends times in a row
         EndNoReply,      // the end of transmission got no reply
         EndRefused,      // the end of transmission got another answer than 0x06
     };
@@ -54,6 +55,9 @@ public:
     };
 
     static constexpr int kBlockSize = 1024;
+    // A device that asks for one block again and again would hold the transfer (and the dialog,
+    // which cannot be closed while it runs) for ever; after this many resends in a row it fails.
+    static constexpr int kMaxResends = 10;
 
     // Hooks that show the transfer in bar: connectedText once the boot loader is ready, then
     // percentText ("%1%") with the share of blocks taken and the bar's value at each block.

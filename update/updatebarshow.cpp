@@ -166,6 +166,7 @@ void updateBarShow::runTransfer(AbsSocketDeviceInfo* div, bool master, quint8 ta
         setText(tr("固件与设备不匹配，请重新选择固件"));
         break;
     case Outcome::Cancelled:
+    case Outcome::TooManyResends:
         setText(tr("下载固件失败"));
         break;
     case Outcome::EndNoReply:

@@ -406,6 +406,7 @@ void UpdateTool::on_updateBtn_clicked()
         showUpgradeText(tr("固件与设备不匹配，请重新选择固件"));
         break;
     case Outcome::Cancelled:
+    case Outcome::TooManyResends:
         showUpgradeText(tr("下载固件失败"));
         break;
     case Outcome::Stopped:

@@ -16,6 +16,7 @@
 #include "netguard.h"
 #include "simulator.h"
 #include "udpdevctrunited.h"
+#include "udpfirmwaretransfer.h"
 #include "updatebarshow.h"
 #include "updatenote.h"
 
@@ -179,6 +180,7 @@ void tst_UpdateBarShow::upgrade_data()
     QTest::newRow("first board") << "M/0" << QJsonObject() << "下载固件成功" << 0 << "1.5";
     QTest::newRow("block resent") << "M" << QJsonObject{{"block_once", QJsonObject{{"3", 0x15}}}} << "下载固件成功"
                                   << 0xFF << "2.4";
+    QTest::newRow("every block resent") << "M" << QJsonObject{{"block_reply", 0x15}} << "下载固件失败" << 0xFF << "2.4";
     QTest::newRow("0x07") << "M" << QJsonObject{{"block_once", QJsonObject{{"2", 7}}}}
                           << "固件与设备不匹配，请重新选择固件" << 0xFF << "2.4";
     QTest::newRow("0x18") << "M" << QJsonObject{{"block_once", QJsonObject{{"1", 0x18}}}} << "下载固件失败" << 0xFF
@@ -215,6 +217,9 @@ void tst_UpdateBarShow::upgrade()
     const QJsonObject after = m_sim.stats();
     QCOMPARE(after.value("upgrade").toInt(), before.value("upgrade").toInt() + 1);
     QCOMPARE(after.value("upgrade_target").toInt(), target);
+    if (QByteArray(QTest::currentDataTag()) == "every block resent") // block 1, then its resends, then no more
+        QCOMPARE(after.value("blocks").toInt() - before.value("blocks").toInt(),
+                 UdpFirmwareTransfer::kMaxResends + 1);
     if (text == QStringLiteral("下载固件成功")) {
         const QByteArray bytes = image(target == 0xFF ? 2049 : 1500);
         QCOMPARE(after.value("firmware_bytes").toInt(), bytes.size());

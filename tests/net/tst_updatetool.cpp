@@ -407,8 +407,8 @@ void tst_UpdateTool::stop_data()
     QTest::addColumn<QString>("pressAt");
     QTest::addColumn<QStringList>("blocks");
 
-    // Every block answered with NAK: only the stop ends the resends.
-    QTest::newRow("while a block is resent") << QJsonObject{{"block_reply", 0x15}} << "设备建立连接成功"
+    // Every block answered with NAK, slowly: the stop ends the resends before their limit does.
+    QTest::newRow("while a block is resent") << QJsonObject{{"block_reply", 0x15}, {"delay_ms", 100}} << "设备建立连接成功"
                                              << QStringList{"1:1024:21"};
     // Pressed while the upgrade request waits: the transfer ends before block 1.
     QTest::newRow("before block 1") << QJsonObject{{"delay_ms", 150}, {"on", QJsonArray{"upgrade"}}} << ""
@@ -451,7 +451,8 @@ void tst_UpdateTool::lateStopIsNotCarriedOver()
 
 void tst_UpdateTool::closeRefusedWhileUpgrading()
 {
-    QVERIFY(m_sim.setFaults({{"block_reply", 0x15}}, MasterA));
+    // Slow resends keep the transfer running (well within its limit of resends) until the stop.
+    QVERIFY(m_sim.setFaults({{"block_reply", 0x15}, {"delay_ms", 100}}, MasterA));
     auto* bar = child<QProgressBar>("updateProgressBar");
     BoxAnswerer boxes(QMessageBox::Ok);
     bool stillOpen = false;
