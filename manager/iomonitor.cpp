@@ -16,6 +16,14 @@ void VUdpDeviceManager::startMonitor()
         logLine(tr("请先选择从机"), LogWarning);
         return;
     }
+    if (monitoring && stopRequested && !pendingNegotiation && !pendingSearch) {
+        // Started again before the stopping pass has ended (auto refresh ticked off and on, or
+        // another board selected): keep monitoring rather than refuse and leave nothing polling
+        // under a ticked box. The next pass takes the module selected now.
+        stopRequested = false;
+        logLine(tr("正在监视设备"), LogInfo);
+        return;
+    }
     if (busy) {
         logLine(tr("忙"), LogWarning);
         return;

@@ -46,6 +46,7 @@ private slots:
     void boardWithoutChannelsServesItsQueue();
     void endsWithNothingSelected();
     void startRefusals();
+    void startWhileStopping();
     void searchWhileMonitoring();
 
 private:
@@ -369,6 +370,23 @@ void tst_IoMonitor::startRefusals()
     firstLog = logCount();
     m_sim.panel->startMonitor();
     QCOMPARE(textsSince(firstLog), QStringList {"忙"});
+}
+
+void tst_IoMonitor::startWhileStopping()
+{
+    // Ticked off and on again during a pass: the stop is taken back and polling goes on.
+    SentFrames sent;
+    sent.onFrame = [this, &sent](const QByteArray&) {
+        if (sent.frames.size() == 2) {
+            m_sim.panel->stopMonitor();
+            m_sim.panel->startMonitor();
+        }
+    };
+    start(Network);
+    QTRY_VERIFY_WITH_TIMEOUT(sent.frames.size() > kPass.size() + 2, 10000);
+    QVERIFY(m_sim.panel->monitoring);
+    QVERIFY(!m_sim.panel->stopRequested);
+    QCOMPARE(sent.all().mid(0, kPass.size()), kPass);
 }
 
 void tst_IoMonitor::searchWhileMonitoring()
