@@ -3,10 +3,18 @@
 #include "common.h"
 #include "deviceconstants.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
 #include "logcategories.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#endif
 
 namespace {
 QString hexText(const QByteArray& data)
@@ -43,6 +51,11 @@ bool CUdpSocket::open(const QString& localIp)
     connect(udpSocket, SIGNAL(disconnected()), this, SLOT(udpDisconnectHander()));
     this->localIp = localIp;
     qCDebug(lcDevice) << "[CUdpSocket]" << QString("bind:" + localIp + " True");
+#ifdef Q_OS_UNIX
+    // Bounds the blocking first stretch of sendAndWait; Qt's own reads never block.
+    const timeval direct {0, kDirectWaitMs * 1000};
+    ::setsockopt(int(udpSocket->socketDescriptor()), SOL_SOCKET, SO_RCVTIMEO, &direct, sizeof direct);
+#endif
     openBroadcastReceiver();
     return true;
 }
@@ -109,8 +122,24 @@ void CUdpSocket::send(QByteArray data, QHostAddress address, quint16 port)
 {
     if (!udpSocket)
         return;
-    udpSocket->writeDatagram(data, address, port);
-    udpSocket->flush();
+    bool ipv4 = false;
+    const quint32 to = address.toIPv4Address(&ipv4);
+#ifdef Q_OS_UNIX
+    // Straight to the system where it can: Qt's datagram machinery costs about as much again as
+    // the system call itself, once per request.
+    if (ipv4 && udpSocket->socketDescriptor() >= 0) {
+        sockaddr_in target {};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        target.sin_addr.s_addr = htonl(to);
+        ::sendto(int(udpSocket->socketDescriptor()), data.constData(), size_t(data.size()), 0,
+                 reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    } else
+#endif
+    {
+        udpSocket->writeDatagram(data, address, port);
+        udpSocket->flush();
+    }
     qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Send:" << hexText(data);
 }
 
@@ -121,8 +150,15 @@ void CUdpSocket::dropPending()
 {
     int dropped = 0;
     for (QUdpSocket* socket : {udpSocket, broadcastSocket}) {
+#ifdef Q_OS_UNIX
+        // Straight from the system: one call per datagram, one when none is there.
+        while (socket && socket->socketDescriptor() >= 0
+               && ::recv(int(socket->socketDescriptor()), nullptr, 0, MSG_DONTWAIT) >= 0)
+            ++dropped;
+#else
         while (socket && socket->hasPendingDatagrams() && socket->readDatagram(nullptr, 0) >= 0)
             ++dropped;
+#endif
     }
     if (dropped)
         qCDebug(lcDevice) << "[CUdpSocket]" << "dropped" << dropped << "datagrams received before the request";
@@ -144,12 +180,55 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
         busy = false;
         return &lastReply;
     }
-    // steps slices of 1 ms make one wait of steps ms; any datagram that the read slot stores ends it.
-    const bool replied = Common::processEventsFor(steps, [this] { return !lastReply.data.isEmpty(); });
+    // steps slices of 1 ms make one wait of steps ms; any datagram that is stored ends it. A
+    // device on the local network answers within a millisecond or two: that first stretch is
+    // waited for in the kernel, as a plain blocking socket does, so that a prompt reply costs no
+    // more than its round trip (a pass of event processing per request would cost about as much
+    // again). The window is held for at most kDirectWaitMs; the rest of the wait processes events
+    // (and takes broadcast replies, which the card's socket does not get).
+    QElapsedTimer clock;
+    clock.start();
+#ifdef Q_OS_UNIX
+    const int fd = int(udpSocket ? udpSocket->socketDescriptor() : -1);
+    if (fd >= 0) {
+        const int direct = qMin(steps, kDirectWaitMs);
+        const int flags = ::fcntl(fd, F_GETFL);
+        // Blocking reads end after kDirectWaitMs at most (SO_RCVTIMEO, set on open).
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        while (lastReply.data.isEmpty() && clock.elapsed() < direct && readOneFromCard(true)) {
+        }
+        ::fcntl(fd, F_SETFL, flags);
+        if (lastReply.data.isEmpty())
+            readDatagrams(broadcastSocket);
+    }
+#endif
+    const bool replied = !lastReply.data.isEmpty()
+                         || Common::processEventsFor(steps - int(clock.elapsed()),
+                                                     [this] { return !lastReply.data.isEmpty(); });
     lastReply.status = replied ? 2 : 1;
     busy = false;
     return &lastReply;
 }
+
+#ifdef Q_OS_UNIX
+bool CUdpSocket::readOneFromCard(bool wait)
+{
+    if (receiveBuffer.size() < 65536)
+        receiveBuffer.resize(65536);
+    sockaddr_storage from {};
+    socklen_t fromSize = sizeof from;
+    const ssize_t got = ::recvfrom(int(udpSocket->socketDescriptor()), receiveBuffer.data(), size_t(receiveBuffer.size()),
+                                   wait ? 0 : MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
+    if (got < 0)
+        return false;
+    const QHostAddress sender(reinterpret_cast<const sockaddr*>(&from));
+    quint16 senderPort = 0;
+    if (from.ss_family == AF_INET)
+        senderPort = ntohs(reinterpret_cast<const sockaddr_in*>(&from)->sin_port);
+    take(QByteArray(receiveBuffer.constData(), int(got)), sender, senderPort);
+    return true;
+}
+#endif
 
 QList<UdpRspPacket>& CUdpSocket::broadcastCollect(const QByteArray& data, int totalMs, int stepMs)
 {
@@ -179,7 +258,11 @@ QList<UdpRspPacket>& CUdpSocket::broadcastCollect(const QByteArray& data, int to
 
 void CUdpSocket::udpPacketReadHander()
 {
-    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    readDatagrams(qobject_cast<QUdpSocket*>(sender()));
+}
+
+void CUdpSocket::readDatagrams(QUdpSocket* socket)
+{
     if (!socket)
         return;
     const bool broadcastsOnly = socket == broadcastSocket;
@@ -204,21 +287,26 @@ void CUdpSocket::udpPacketReadHander()
                 break;
             bytes.truncate(int(got));
         }
-        qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Receive data Hex:" << hexText(bytes) << "from<<"
-                           << from.toString();
-        if (busy) {
-            lastReply.sender = from;
-            lastReply.port = fromPort;
-            lastReply.data = bytes;
-        }
-        if (collecting) {
-            UdpRspPacket record;
-            record.status = 2;
-            record.sender = from;
-            record.port = fromPort;
-            record.data = bytes;
-            deviceSerchRspList.append(record);
-        }
+        take(bytes, from, fromPort);
+    }
+}
+
+void CUdpSocket::take(const QByteArray& bytes, const QHostAddress& from, quint16 fromPort)
+{
+    qCDebug(lcDevice).noquote() << "[CUdpSocket]" << "Receive data Hex:" << hexText(bytes) << "from<<"
+                                << from.toString();
+    if (busy) {
+        lastReply.sender = from;
+        lastReply.port = fromPort;
+        lastReply.data = bytes;
+    }
+    if (collecting) {
+        UdpRspPacket record;
+        record.status = 2;
+        record.sender = from;
+        record.port = fromPort;
+        record.data = bytes;
+        deviceSerchRspList.append(record);
     }
 }
 

@@ -38,6 +38,9 @@ public:
     // step brings nothing new or totalMs are spent. Returns deviceSerchRspList (empty when refused).
     QList<UdpRspPacket>& broadcastCollect(const QByteArray& data, int totalMs, int stepMs);
 
+    // The first part of a sendAndWait that is waited for without processing events.
+    static constexpr int kDirectWaitMs = 2;
+
     QString localIp;
     bool collecting = false;
     int localPort = 1902;
@@ -57,6 +60,16 @@ public slots:
 
 private:
     void dropPending();
+    // Stores every datagram pending on socket as the running wait expects it.
+    void readDatagrams(QUdpSocket* socket);
+    // One datagram where the running wait (or collection) expects it.
+    void take(const QByteArray& bytes, const QHostAddress& from, quint16 fromPort);
+#ifdef Q_OS_UNIX
+    // Reads one datagram of the card's socket straight from the system, without a pass through
+    // Qt's socket notifier; wait: block (the socket must be blocking then). False when none came.
+    bool readOneFromCard(bool wait);
+    QByteArray receiveBuffer;
+#endif
     void openBroadcastReceiver();
     // A datagram of the broadcast receiver that was sent to a broadcast address of the chosen card.
     bool isCardBroadcast(const QNetworkDatagram& datagram) const;

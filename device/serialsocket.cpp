@@ -117,18 +117,24 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
 
     qCDebug(lcDevice).noquote() << "[serialSocket:]BytesSend:" << hexText(request);
     serialPort->write(request);
+    serialPort->flush(); // on the line now, not at the next pass of event processing
 
     // The request's own sending time; events carry out the write meanwhile.
     Common::delayMs(int(qint64(request.size()) * 10000 / usableBaud(serialPort->baudRate())));
 
     // First byte: the port is looked at once, then after each 1 ms poll, pollCount + 2 times in all
     // (once for a negative count), so the wait for it lasts that many milliseconds. The count comes
-    // from the settings file and is bounded here.
+    // from the settings file and is bounded here. A prompt device answers within the first
+    // couple of milliseconds: that stretch is waited for in the kernel, so that its reply costs no
+    // pass of event processing; the rest of the wait processes events.
     const auto hasBytes = [this] { return serialPort->isOpen() && serialPort->bytesAvailable() > 0; };
     if (!hasBytes()) {
         const int polls = qMin(pollCount, kMaxPollCount);
         const int pollMs = polls < 0 ? 1 : polls + 2;
-        if (!Common::processEventsFor(pollMs, hasBytes) && !hasBytes()) {
+        QElapsedTimer clock;
+        clock.start();
+        serialPort->waitForReadyRead(qMin(pollMs, kDirectWaitMs));
+        if (!hasBytes() && !Common::processEventsFor(pollMs - int(clock.elapsed()), hasBytes) && !hasBytes()) {
             result.status = 1;
             busy = false;
             return result;

@@ -38,6 +38,8 @@ public:
     static constexpr int kMaxReplyBytes = 256;
     // The first-byte wait never passes a minute, whatever the settings file says.
     static constexpr int kMaxPollCount = 60000;
+    // The first part of the first-byte wait that is waited for without processing events.
+    static constexpr int kDirectWaitMs = 2;
 
     QSerialPort* serialPort = nullptr;
     bool busy = false;
