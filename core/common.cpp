@@ -9,7 +9,24 @@
 namespace {
 // Longest stretch handed to event processing in one call, so that a wait ends close to its time.
 constexpr qint64 kMaxSliceMs = 20;
+
+// When a wait of this thread last processed events (invalid: never).
+QElapsedTimer& lastEventPass()
+{
+    static thread_local QElapsedTimer clock;
+    return clock;
+}
 } // namespace
+
+void Common::processEventsIfDue()
+{
+    QElapsedTimer& last = lastEventPass();
+    if (last.isValid() && last.elapsed() < kEventGapMs)
+        return;
+    last.start();
+    if (QAbstractEventDispatcher::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void Common::delayMs(int ms)
 {
@@ -41,6 +58,7 @@ bool Common::processEventsFor(int ms, const std::function<bool()>& done)
         if (canSleep) {
             wake.start(int(sliceMs));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            lastEventPass().start();
         } else {
             // No event loop in this thread: nothing could arrive, so just sleep.
             QThread::msleep(quint64(sliceMs));

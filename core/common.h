@@ -18,4 +18,11 @@ public:
     // asked after every round of event processing and ends the wait early; the result tells whether
     // it did. A wait of 0 ms or less processes no events and returns false.
     static bool processEventsFor(int ms, const std::function<bool()>& done = {});
+
+    // Processes the pending events once, without waiting, when no wait of this thread has
+    // processed events for kEventGapMs. Waits that may end without any event processing (a link
+    // that takes a prompt reply straight from the system) call it first, so that a long series of
+    // them keeps the window painting and its buttons (Stop, Cancel) working.
+    static void processEventsIfDue();
+    static constexpr int kEventGapMs = 10;
 };

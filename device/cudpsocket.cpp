@@ -171,8 +171,11 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
         return &lastReply;
     }
     lastReply.status = 3;
-    lastReply.data.clear();
     busy = true;
+    // A series of prompt replies may process no event at all: let the window live in between
+    // (busy already turns nested requests away, as during any wait).
+    Common::processEventsIfDue();
+    lastReply.data.clear();
     dropPending();
     send(data, address, port);
     if (steps <= 0) {

@@ -110,6 +110,8 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     }
     busy = true;
     result.status = 3;
+    // A series of prompt replies may process no event at all: let the window live in between.
+    Common::processEventsIfDue();
 
     // Stale bytes are dropped, and the line stays quiet for the gap after the last frame seen, so
     // that a device never sees two frames run together.

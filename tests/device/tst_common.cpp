@@ -2,6 +2,7 @@
 #include "common.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -16,6 +17,7 @@ private slots:
     void waitEndsWhenDoneHolds();
     void waitRunsOutWhenDoneNeverHolds();
     void nestedWaitsEachLastTheirOwnTime();
+    void eventsAreProcessedWhenDue();
 };
 
 void tst_Common::delayOfNothingReturnsAtOnce_data()
@@ -100,6 +102,22 @@ void tst_Common::nestedWaitsEachLastTheirOwnTime()
     QVERIFY2(inner >= 40, qPrintable(QString::number(inner)));
     // The outer wait cannot end while the inner one runs inside it.
     QVERIFY2(outer >= 50, qPrintable(QString::number(outer)));
+}
+
+void tst_Common::eventsAreProcessedWhenDue()
+{
+    bool fired = false;
+    QTimer pending;
+    pending.setSingleShot(true);
+    connect(&pending, &QTimer::timeout, this, [&] { fired = true; });
+    pending.start(0);
+    // No event was processed for longer than the gap: one pass, without waiting.
+    QThread::msleep(Common::kEventGapMs + 5);
+    QElapsedTimer clock;
+    clock.start();
+    Common::processEventsIfDue();
+    QVERIFY(fired);
+    QVERIFY(clock.elapsed() < 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_Common)

@@ -127,6 +127,7 @@ private slots:
     void unicastSearch_data();
     void unicastSearch();
     void modbusTransferCarriesTheRtuReply();
+    void promptRepliesLeaveTheWindowAlive();
     void modbusTransferFailures_data();
     void modbusTransferFailures();
     void nestedCallsAreRefusedWithoutHarm();
@@ -352,6 +353,29 @@ void tst_UDPDevCtrUnited::modbusTransferCarriesTheRtuReply()
     const QJsonObject to = sim->stats(0)["to"].toObject();
     QCOMPARE(to["search"].toObject(), (QJsonObject{{"255.255.255.255", 1}}));
     QCOMPARE(to["tunnel"].toObject(), (QJsonObject{{"255.255.255.255", 1}}));
+}
+
+// Replies that come within the first milliseconds are taken without event processing; a long
+// series of them must still let timers (the window, its Stop and Cancel) run in between.
+void tst_UDPDevCtrUnited::promptRepliesLeaveTheWindowAlive()
+{
+    const QList<AbsSocketDeviceInfo*> found = searchSim(threeDevices());
+    AbsSocketDeviceInfo* master = byMac(found, kMacA);
+    QVERIFY(master);
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    int transfers = 0;
+    QByteArray reply;
+    // At least 2000 transfers and 100 ms, whichever takes longer.
+    while (transfers < 2000 || clock.elapsed() < 100) {
+        QVERIFY(ctl->modbusTransfer(master, QByteArray::fromHex("0103753700026fc9"), 21, 1, reply, 2000));
+        ++transfers;
+    }
+    QVERIFY2(ticks >= 2, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(clock.elapsed())));
 }
 
 void tst_UDPDevCtrUnited::modbusTransferFailures_data()
