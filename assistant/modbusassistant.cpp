@@ -25,9 +25,10 @@ namespace {
 // Writes leave in pieces of this size, each drained before the next, so the TX count and the
 // stop button follow a long block piece by piece.
 constexpr int kWritePiece = 120;
-// The log view and the counters follow what passes at most this often: a cyclic send at a
-// short period would otherwise have the window redrawn for every block.
-constexpr int kDisplayRefreshMs = 100;
+// The log view and the counters are redrawn at most this often: a cyclic send at a short period
+// would otherwise have the window redrawn for every block. What passes after a quiet spell is
+// shown at once.
+constexpr int kDisplayRefreshMs = 200;
 // A reception gathers a burst until the line has been quiet this long.
 constexpr int kBurstQuietMs = 15;
 // A line that never goes quiet still shows what came, in entries of at most this length in time.
@@ -70,7 +71,7 @@ modbusAssistant::modbusAssistant(QWidget* parent)
     serialPort = new QSerialPort();
     displayTimer = new QTimer(this);
     displayTimer->setSingleShot(true);
-    displayTimer->setInterval(kDisplayRefreshMs);
+    lastDisplay.start();
     connect(displayTimer, &QTimer::timeout, this, &modbusAssistant::flushDisplay);
     initWidgets();
     initConnections();
@@ -583,12 +584,13 @@ void modbusAssistant::showData(const QString& text, bool received)
 void modbusAssistant::scheduleDisplay()
 {
     if (!displayTimer->isActive())
-        displayTimer->start();
+        displayTimer->start(int(qMax<qint64>(0, kDisplayRefreshMs - lastDisplay.elapsed())));
 }
 
 void modbusAssistant::flushDisplay()
 {
     displayTimer->stop();
+    lastDisplay.restart();
     ui->label_16->setText(QString::number(txCount));
     ui->label_17->setText(QString::number(rxCount));
     if (pendingLog.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -98,6 +99,7 @@ private:
     };
     QList<LogEntry> pendingLog; // shown at the next display refresh
     QTimer* displayTimer;
+    QElapsedTimer lastDisplay; // since the last redraw of the log and counters
 
     // MBAP transaction identifier of the next TCP frame, for the whole process.
     static quint16 nextTransactionId;
