@@ -15,6 +15,7 @@ private slots:
     void maxLength_data();
     void maxLength();
     void ipv4Mask();
+    void nullEdit_data();
     void nullEdit();
     void regexMatch_data();
     void regexMatch();
@@ -94,34 +95,33 @@ void tst_InputHelper::maxLength_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("maxLen");
-    QTest::addColumn<bool>("limited");
+    QTest::addColumn<int>("expected"); // -1: the edit's default stays
 
-    QTest::newRow("digits 3") << 1 << 3 << false;
-    QTest::newRow("alnum 4") << 2 << 4 << true;
-    QTest::newRow("alnum 0") << 2 << 0 << false;
-    QTest::newRow("alnum -1") << 2 << -1 << false;
-    QTest::newRow("printable 10") << 3 << 10 << true;
-    QTest::newRow("printable 6") << 3 << 6 << true;
-    QTest::newRow("printable 128") << 3 << 128 << true;
-    QTest::newRow("printable 1") << 3 << 1 << true;
-    QTest::newRow("printable 0") << 3 << 0 << false;
-    QTest::newRow("ipv4 5") << 4 << 5 << false;
-    QTest::newRow("hex 8") << 6 << 8 << true;
-    QTest::newRow("hex -1") << 6 << -1 << false;
+    QTest::newRow("digits 3") << 1 << 3 << -1;
+    QTest::newRow("alnum 4") << 2 << 4 << 4;
+    QTest::newRow("alnum 0") << 2 << 0 << -1;
+    QTest::newRow("alnum -1") << 2 << -1 << -1;
+    QTest::newRow("printable 10") << 3 << 10 << 10;
+    QTest::newRow("printable 6") << 3 << 6 << 6;
+    QTest::newRow("printable 128") << 3 << 128 << 128;
+    QTest::newRow("printable 1") << 3 << 1 << 1;
+    QTest::newRow("printable 0") << 3 << 0 << -1;
+    // The input mask fixes the length (15 characters); the given maximum is not applied.
+    QTest::newRow("ipv4 5") << 4 << 5 << 15;
+    QTest::newRow("hex 8") << 6 << 8 << 8;
+    QTest::newRow("hex -1") << 6 << -1 << -1;
 }
 
 void tst_InputHelper::maxLength()
 {
     QFETCH(int, type);
     QFETCH(int, maxLen);
-    QFETCH(bool, limited);
+    QFETCH(int, expected);
 
     QLineEdit edit;
     const int defaultMax = edit.maxLength();
     InputHelper::setLineEditType(&edit, type, maxLen);
-    if (type == 4)
-        return;  // the input mask fixes the length itself
-    QCOMPARE(edit.maxLength(), limited ? maxLen : defaultMax);
+    QCOMPARE(edit.maxLength(), expected < 0 ? defaultMax : expected);
 }
 
 void tst_InputHelper::ipv4Mask()
@@ -136,9 +136,20 @@ void tst_InputHelper::ipv4Mask()
     QCOMPARE(edit.findChildren<QRegExpValidator*>().size(), 2);
 }
 
+void tst_InputHelper::nullEdit_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type = 0; type <= 7; ++type)
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << type;
+}
+
+// A null edit is refused before anything is set, whatever the type (each type sets other
+// things: validator, input mask, maximum length). A missing check fails the row by a crash
+// (the sanitizer build names the access).
 void tst_InputHelper::nullEdit()
 {
-    InputHelper::setLineEditType(nullptr, 3, 10);  // must not crash
+    QFETCH(int, type);
+    InputHelper::setLineEditType(nullptr, type, 10);
 }
 
 void tst_InputHelper::regexMatch_data()

@@ -9,6 +9,7 @@
 
 #include "autoupdateset.h"
 #include "deviceconfigmain.h"
+#include "devicedescription.h"
 #include "firstreadpage.h"
 #include "logooutput.h"
 #include "mainwindowfixture.h"
@@ -17,6 +18,7 @@
 #include "searchnewedition.h"
 #include "settingsstore.h"
 #include "singleapplication.h"
+#include "socketpellaxiomaster.h"
 #include "updatetool.h"
 #include "vudpdevicemanager.h"
 
@@ -332,6 +334,33 @@ private slots:
         QTest::qWait(3500);
         QCOMPARE(shown, 1);
         QVERIFY(!page.isNull());
+    }
+
+    // The window wires the panel to the configuration page, the module description and the
+    // upgrade dialog by signature text: only a running window shows that each connection holds.
+    void panelSignalsReachThePages()
+    {
+        ToolMainWindow window;
+        VUdpDeviceManager* panel = VUdpDeviceManager::instance();
+        QScopedPointer<SocketPellaxioMaster> master(new SocketPellaxioMaster);
+        master->setDevType(21);
+        const quint8 mac[6] = {0x02, 0x51, 0x4C, 0x00, 0x0A, 0x07};
+        master->setMac(mac);
+
+        emit panel->deviceChanged(master.data(), -1); // the master itself
+        QCOMPARE(window.findChild<deviceConfigMain*>()->master(), master.data());
+
+        emit panel->deviceChanged(static_cast<AbsModbusDeviceInfo*>(master.data()));
+        auto* table = window.findChild<deviceDescription*>()->findChild<QTableWidget*>("tableWidget");
+        QCOMPARE(table->item(2, 1)->text(), QStringLiteral("02-51-4C-00-0A-07"));
+
+        // The upgrade of board 3 of a master without boards: the dialog refuses with a message.
+        BoxCatcher boxes;
+        emit panel->sig_autoFirmUp(master.data(), 1, 3, nullptr);
+        QCOMPARE(boxes.seen, 1);
+
+        emit panel->deviceChanged(static_cast<SocketPellaxioMaster*>(nullptr), 0);
+        emit panel->deviceChanged(static_cast<AbsModbusDeviceInfo*>(nullptr));
     }
 
     void closedWindowLeavesPanelAndLogAlive()
