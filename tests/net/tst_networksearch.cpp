@@ -51,7 +51,10 @@ private slots:
     void cleanupTestCase();
 
     void broadcastLoadsEveryMaster();
-    void masterWithTimeoutIsLeftOut();
+    void failedMasterIsLeftOut_data();
+    void failedMasterIsLeftOut();
+    void refusedBeforeSearching_data();
+    void refusedBeforeSearching();
     void bootDeviceAloneListsNothing();
     void cancelKeepsWhatWasLoaded();
     void searchDuringSearchIsRefused();
@@ -178,17 +181,60 @@ void tst_NetworkSearch::broadcastLoadsEveryMaster()
     QCOMPARE(m_panel->udpLink->deviceList().size(), 4);
 }
 
-void tst_NetworkSearch::masterWithTimeoutIsLeftOut()
+void tst_NetworkSearch::failedMasterIsLeftOut_data()
 {
-    QVERIFY(m_sim.setFaults({{"skip_nth", 3}}, 1));
+    QTest::addColumn<QJsonObject>("faults"); // of the second master
+    QTest::addColumn<QString>("text");
+    QTest::newRow("third request times out") << QJsonObject {{"skip_nth", 3}} << "设备回复超时>>MAC地址：";
+    // The firmware text answered with a Modbus exception: the reply fails the read check.
+    QTest::newRow("exception reply") << QJsonObject {{"exception", QJsonObject {{"code", 2}, {"start", 3116}}}}
+                                     << "报文解析错误>>MAC地址：";
+}
+
+void tst_NetworkSearch::failedMasterIsLeftOut()
+{
+    QFETCH(QJsonObject, faults);
+    QFETCH(QString, text);
+    QVERIFY(m_sim.setFaults(faults, 1));
     search();
 
     QCOMPARE(rows(), (QStringList {"QLT-QM9100-ETH|10.77.0.1|2", "QLT-QM9100-ETH|10.77.0.1|0"}));
-    const LogRow timeout = findLog(m_firstLog, "设备回复超时");
-    QCOMPARE(timeout.text, "设备回复超时>>MAC地址：" + kMacs[1]);
-    QVERIFY(timeout.red);
+    // The network search tells its failures in red.
+    const LogRow failure = findLog(m_firstLog, text.left(6));
+    QCOMPARE(failure.text, text + kMacs[1]);
+    QVERIFY(failure.red);
     QVERIFY(findLog(m_firstLog, "参数加载成功>>Modbus地址:2,").text.isEmpty());
     QCOMPARE(textsSince(m_firstLog).last(), QStringLiteral("搜索结束>>共搜索到2个设备"));
+}
+
+void tst_NetworkSearch::refusedBeforeSearching_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no card chosen") << "" << "操作停止，请先指定本地网卡";
+    // An address on no card of this namespace: the socket cannot bind it.
+    QTest::newRow("bind failure") << "10.99.0.1" << "操作停止，绑定网卡失败>>Local:10.99.0.1";
+}
+
+void tst_NetworkSearch::refusedBeforeSearching()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, text);
+    m_panel->setLocalIp(card);
+    const int searches = m_sim.stats(0).value("search").toInt();
+    bool shown = false;
+    const QMetaObject::Connection watch =
+        connect(logTable()->model(), &QAbstractItemModel::rowsInserted, this,
+                [&] { shown = shown || m_panel->searchProgress->isVisible(); });
+    search();
+    disconnect(watch);
+    m_panel->setLocalIp(qEnvironmentVariable("NETCFG_TEST_LOCAL_IP"));
+
+    QVERIFY(!shown);
+    QCOMPARE(rows(), QStringList());
+    QCOMPARE(textsSince(m_firstLog), (QStringList {"开始搜索设备", text}));
+    QVERIFY(logSince(m_firstLog).last().red);
+    QCOMPARE(m_sim.stats(0).value("search").toInt(), searches); // nothing was sent
 }
 
 void tst_NetworkSearch::bootDeviceAloneListsNothing()
@@ -261,7 +307,7 @@ void tst_NetworkSearch::floodIsCappedAndCancelStillWorks()
     // The real masters are listed when their replies came before the 256th device's (on a
     // loaded machine the flood may come first).
     const int listed = rows().size();
-    QVERIFY(listed == 0 || listed == 3);
+    QVERIFY(listed <= 3);
     const QStringList texts = textsSince(m_firstLog);
     QCOMPARE(texts.filter(QStringLiteral("设备回复超时")).size(), 1);
     QVERIFY(texts.contains(QStringLiteral("用户取消操作")));

@@ -39,8 +39,12 @@ private slots:
     void cleanupTestCase();
     void scan_data();
     void scan();
+    void portThatWillNotOpen();
+    void cancelStopsTheScan();
 
 private:
+    void configure(const QString& port, const QString& range);
+
     PtyPair m_pty;
     SimProcess m_sim;
     VUdpDeviceManager* m_panel = nullptr;
@@ -115,15 +119,7 @@ void tst_SerialSearch::scan()
     QFETCH(int, released);
 
     QVERIFY(m_sim.setFaults(faults, 0));
-    writeConfig({{"ConfigPortName", m_pty.toolPort()},
-                 {"ConfigBaudrate", 115200},
-                 {"ConfigDatabits", 8},
-                 {"ConfigStopbits", 1},
-                 {"ConfigParity", 0},
-                 // Long enough for the simulator on a loaded machine; absent addresses cost it.
-                 {"ConfigPortTimeout", 1000},
-                 {"ConfigSerialSerchMod", "RANGE"},
-                 {"ConfigSerialSerchAddr_Range", range}});
+    configure(m_pty.toolPort(), range);
 
     // The masters of the previous row go first, so that only this search's releases are counted.
     m_panel->clearDeviceList();
@@ -155,6 +151,61 @@ void tst_SerialSearch::scan()
         QVERIFY2(!row.red, qPrintable(row.text));
     // A master that did not load is released, not lost.
     QCOMPARE(counter.masters, released);
+}
+
+void tst_SerialSearch::configure(const QString& port, const QString& range)
+{
+    writeConfig({{"ConfigPortName", port},
+                 {"ConfigBaudrate", 115200},
+                 {"ConfigDatabits", 8},
+                 {"ConfigStopbits", 1},
+                 {"ConfigParity", 0},
+                 // Long enough for the simulator on a loaded machine; absent addresses cost it.
+                 {"ConfigPortTimeout", 1000},
+                 {"ConfigSerialSerchMod", "RANGE"},
+                 {"ConfigSerialSerchAddr_Range", range}});
+}
+
+void tst_SerialSearch::portThatWillNotOpen()
+{
+    QVERIFY(m_sim.setFaults({}, 0));
+    configure("/nonexistent/ttyQLT", "1-3");
+    m_panel->clearDeviceList();
+    const int firstLog = logCount();
+    m_panel->findChild<QPushButton*>(QStringLiteral("btn_devserch"))->click();
+
+    QVERIFY(!m_panel->busy);
+    QVERIFY(!m_panel->searchProgress->isVisible());
+    QCOMPARE(tree(m_panel)->topLevelItemCount(), 0);
+    QCOMPARE(textsSince(firstLog), (QStringList {"开始搜索设备", "操作停止，串口打开失败>>/nonexistent/ttyQLT"}));
+    QVERIFY(logSince(firstLog).last().red);
+}
+
+// Closing the progress window once the master at 2 is listed stops the scan there: the master
+// stays, the one at 255 is never asked.
+void tst_SerialSearch::cancelStopsTheScan()
+{
+    QVERIFY(m_sim.setFaults({}, 0));
+    QVERIFY(m_sim.setFaults({}, 1));
+    configure(m_pty.toolPort(), "1-255");
+    m_panel->clearDeviceList();
+    const int serialBefore = m_sim.stats(1).value("serial").toInt();
+    const QMetaObject::Connection closer =
+        connect(tree(m_panel)->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+            if (!parent.isValid())
+                QTimer::singleShot(0, m_panel->searchProgress, &QWidget::close);
+        });
+    const int firstLog = logCount();
+    m_panel->findChild<QPushButton*>(QStringLiteral("btn_devserch"))->click();
+    disconnect(closer);
+
+    QVERIFY(!m_panel->busy);
+    QCOMPARE(tree(m_panel)->topLevelItemCount(), 1);
+    QCOMPARE(m_panel->loadedMasters.size(), 1);
+    const QStringList texts = textsSince(firstLog);
+    QVERIFY(texts.contains(QStringLiteral("用户取消操作")));
+    QCOMPARE(texts.last(), QStringLiteral("搜索结束>>共搜索到1个设备"));
+    QCOMPARE(m_sim.stats(1).value("serial").toInt(), serialBefore);
 }
 
 QTEST_MAIN(tst_SerialSearch)
