@@ -141,16 +141,14 @@ void VUdpDeviceManager::queueTask(const QList<QByteArray>& frames, SocketPellaxi
     requestQueue.append(task);
 }
 
-void VUdpDeviceManager::saveParams(AbsModbusDeviceInfo* dev)
+void VUdpDeviceManager::writeOrQueue(SocketPellaxioMaster* master, AbsModbusDeviceInfo* module,
+                                     const QList<ModbusCmdPacket>& requests, const WriteAction& texts)
 {
-    if (!dev)
-        return;
-    const WriteAction texts {tr("开始保存参数"), tr("参数保存失败"), tr("参数保存成功")};
     if (monitoring) {
         QList<QByteArray> frames;
-        for (const ModbusCmdPacket& request : dev->writeCmdList())
+        for (const ModbusCmdPacket& request : requests)
             frames.append(request.frame);
-        queueTask(frames, dev->owner, dev, texts);
+        queueTask(frames, master, module, texts);
         return;
     }
     if (busy) {
@@ -161,7 +159,14 @@ void VUdpDeviceManager::saveParams(AbsModbusDeviceInfo* dev)
     logLine(texts.startText, LogInfo);
     if (!openLink())
         return;
-    runWrites(dev->owner, dev->writeCmdList(), texts);
+    runWrites(master, requests, texts);
+}
+
+void VUdpDeviceManager::saveParams(AbsModbusDeviceInfo* dev)
+{
+    if (!dev)
+        return;
+    writeOrQueue(dev->owner, dev, dev->writeCmdList(), {tr("开始保存参数"), tr("参数保存失败"), tr("参数保存成功")});
 }
 
 void VUdpDeviceManager::rebootOrRestore(bool reboot)
@@ -174,19 +179,7 @@ void VUdpDeviceManager::rebootOrRestore(bool reboot)
                                      : WriteAction {tr("正在恢复出厂设置"), tr("恢复出厂设置失败"),
                                                     tr("恢复出厂设置成功")};
     const ModbusCmdPacket request = reboot ? selectedMaster->rebootCmd() : selectedMaster->restoreCmd();
-    if (monitoring) {
-        queueTask({request.frame}, selectedMaster, selectedMaster, texts);
-        return;
-    }
-    if (busy) {
-        logLine(tr("忙"), LogWarning);
-        return;
-    }
-    busy = true;
-    logLine(texts.startText, LogInfo);
-    if (!openLink())
-        return;
-    runWrites(selectedMaster, {request}, texts);
+    writeOrQueue(selectedMaster, selectedMaster, {request}, texts);
 }
 
 void VUdpDeviceManager::rebootDevice()

@@ -206,6 +206,9 @@ private:
     void runWrites(SocketPellaxioMaster* owner, const QList<ModbusCmdPacket>& requests, const WriteAction& texts);
     void queueTask(const QList<QByteArray>& frames, SocketPellaxioMaster* master, AbsModbusDeviceInfo* module,
                    const WriteAction& texts);
+    // Runs the writes now on the chosen link, or queues them as one task while monitoring.
+    void writeOrQueue(SocketPellaxioMaster* master, AbsModbusDeviceInfo* module, const QList<ModbusCmdPacket>& requests,
+                      const WriteAction& texts);
     void rebootOrRestore(bool reboot);
     // The negotiation's writes and status reads over the open link.
     void negotiate(SocketPellaxioMaster* master);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QMessageBox>
 #include <QProgressBar>
 
 #include "abssocketdeviceinfo.h"
@@ -13,6 +14,7 @@
 #include "protocol.h"
 #include "logcategories.h"
 #include "udpdevctrunited.h"
+#include "vudpdevicemanager.h"
 
 namespace {
 
@@ -73,6 +75,20 @@ int UdpFirmwareTransfer::replyCode(const QByteArray& datagram, const quint8* mac
     default:
         return -1;
     }
+}
+
+bool UdpFirmwareTransfer::panelIdle(QWidget* parent)
+{
+    const VUdpDeviceManager* panel = VUdpDeviceManager::instance();
+    if (panel->monitoring) {
+        QMessageBox::information(parent, tr("提示"), tr("请先退出自动刷新"), QMessageBox::Ok);
+        return false;
+    }
+    if (panel->busy) {
+        QMessageBox::information(parent, tr("提示"), tr("忙"), QMessageBox::Ok);
+        return false;
+    }
+    return true;
 }
 
 UdpFirmwareTransfer::Hooks UdpFirmwareTransfer::barHooks(QProgressBar* bar, const QString& connectedText,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <functional>
 
 class AbsSocketDeviceInfo;
 class FirmwarePackage;
 class QProgressBar;
 class QString;
+class QWidget;
 class UDPDevCtrUnited;
 
 // The firmware upgrade of a master or one of its boards over UDP, shared by the network upgrade
@@ -16,6 +18,8 @@ class UDPDevCtrUnited;
 // transmission. Every wait processes events; the caller shows what the hooks report.
 class UdpFirmwareTransfer
 {
+    Q_DECLARE_TR_FUNCTIONS(UdpFirmwareTransfer)
+
 public:
     enum class Outcome {
         Succeeded,       // the end of transmission was answered with 0x06
@@ -53,6 +57,11 @@ public:
         // Asked before each block is sent; true ends the transfer with Stopped.
         std::function<bool()> stopRequested;
     };
+
+    // Whether the device panel leaves its shared socket to an upgrade: a transfer binds and closes
+    // it, which must never happen under the panel's monitoring or running work. Otherwise tells
+    // the user why in a box over parent and answers false.
+    static bool panelIdle(QWidget* parent);
 
     static constexpr int kBlockSize = 1024;
     // A device that asks for one block again and again would hold the transfer (and the dialog,

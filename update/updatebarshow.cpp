@@ -51,25 +51,10 @@ int updateBarShow::checkReply(const QByteArray& reply) const
     return UdpFirmwareTransfer::replyCode(reply, targetMac);
 }
 
-bool updateBarShow::panelIdle()
-{
-    const VUdpDeviceManager* panel = VUdpDeviceManager::instance();
-    // The transfer binds and closes the panel's socket: never under the panel's running work.
-    if (panel->monitoring) {
-        QMessageBox::information(this, tr("提示"), tr("请先退出自动刷新"), QMessageBox::Ok);
-        return false;
-    }
-    if (panel->busy) {
-        QMessageBox::information(this, tr("提示"), tr("忙"), QMessageBox::Ok);
-        return false;
-    }
-    return true;
-}
-
 void updateBarShow::firmAutoUpdate(AbsSocketDeviceInfo* div, int8_t ifSlave, int8_t SlaveID, QPushButton* button)
 {
     Q_UNUSED(button)
-    if (m_running || !div || !panelIdle())
+    if (m_running || !div || !UdpFirmwareTransfer::panelIdle(this))
         return;
     const bool master = ifSlave == 0;
     // The tree gives a board's position among the master's boards; the device wants its slot,
@@ -89,7 +74,7 @@ void updateBarShow::firmAutoUpdate(AbsSocketDeviceInfo* div, int8_t ifSlave, int
     // The device objects may go while the question is open (the panel deletes them on a search).
     QPointer<QObject> alive(div);
     noteDialog->exec();
-    if (!noteDialog->confirmed || !alive || !panelIdle())
+    if (!noteDialog->confirmed || !alive || !UdpFirmwareTransfer::panelIdle(this))
         return;
     runTransfer(div, master, target);
 }

@@ -52,8 +52,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Refuses, with the panel's reason, while the device panel monitors or waits for a device.
-    bool panelIdle();
     void runTransfer(AbsSocketDeviceInfo* div, bool master, quint8 target);
     void setText(const QString& text);
 

@@ -108,17 +108,7 @@ UDPDevCtrUnited* UpdateTool::link()
 
 bool UpdateTool::panelIdle()
 {
-    const VUdpDeviceManager* panel = VUdpDeviceManager::instance();
-    // Binding the shared socket here would pull it from under the panel's running work.
-    if (panel->monitoring) {
-        QMessageBox::information(this, tr("提示"), tr("请先退出自动刷新"), QMessageBox::Ok);
-        return false;
-    }
-    if (panel->busy) {
-        QMessageBox::information(this, tr("提示"), tr("忙"), QMessageBox::Ok);
-        return false;
-    }
-    return link() != nullptr;
+    return UdpFirmwareTransfer::panelIdle(this) && link() != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

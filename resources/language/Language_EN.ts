@@ -345,6 +345,21 @@
     </message>
 </context>
 <context>
+    <name>UdpFirmwareTransfer</name>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>请先退出自动刷新</source>
+        <translation>Please stop the automatic refresh first</translation>
+    </message>
+    <message>
+        <source>忙</source>
+        <translation>Busy</translation>
+    </message>
+</context>
+<context>
     <name>UpdateTool</name>
     <message>
         <source>Form</source>
@@ -384,7 +399,7 @@
     </message>
     <message>
         <source>请先退出自动刷新</source>
-        <translation>Please stop the automatic refresh first</translation>
+        <translation type="vanished">Please stop the automatic refresh first</translation>
     </message>
     <message>
         <source>忙</source>
@@ -1990,11 +2005,11 @@
     </message>
     <message>
         <source>请先退出自动刷新</source>
-        <translation>Please stop the automatic refresh first</translation>
+        <translation type="vanished">Please stop the automatic refresh first</translation>
     </message>
     <message>
         <source>忙</source>
-        <translation>Busy</translation>
+        <translation type="vanished">Busy</translation>
     </message>
     <message>
         <source>请选择设备!</source>
