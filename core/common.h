@@ -21,8 +21,8 @@ public:
 
     // Processes the pending events once, without waiting, when no wait of this thread has
     // processed events for kEventGapMs. Waits that may end without any event processing (a link
-    // that takes a prompt reply straight from the system) call it first, so that a long series of
-    // them keeps the window painting and its buttons (Stop, Cancel) working.
+    // that takes a prompt reply straight from the system) call it before they return, so that a
+    // long series of them keeps the window painting and its buttons (Stop, Cancel) working.
     static void processEventsIfDue();
     static constexpr int kEventGapMs = 10;
 };

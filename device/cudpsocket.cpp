@@ -171,11 +171,8 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
         return &lastReply;
     }
     lastReply.status = 3;
-    busy = true;
-    // A series of prompt replies may process no event at all: let the window live in between
-    // (busy already turns nested requests away, as during any wait).
-    Common::processEventsIfDue();
     lastReply.data.clear();
+    busy = true;
     dropPending();
     send(data, address, port);
     if (steps <= 0) {
@@ -205,9 +202,17 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
             readDatagrams(broadcastSocket);
     }
 #endif
-    const bool replied = !lastReply.data.isEmpty()
-                         || Common::processEventsFor(steps - int(clock.elapsed()),
-                                                     [this] { return !lastReply.data.isEmpty(); });
+    bool replied = !lastReply.data.isEmpty();
+    if (replied) {
+        // Taken without event processing: a series of prompt replies would process no event at
+        // all, so the window gets its pass when one is due, as during any wait (busy turns
+        // nested requests away). The reply taken stays the reply.
+        const UdpRspPacket taken = lastReply;
+        Common::processEventsIfDue();
+        lastReply = taken;
+    } else {
+        replied = Common::processEventsFor(steps - int(clock.elapsed()), [this] { return !lastReply.data.isEmpty(); });
+    }
     lastReply.status = replied ? 2 : 1;
     busy = false;
     return &lastReply;

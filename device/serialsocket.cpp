@@ -110,8 +110,6 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     }
     busy = true;
     result.status = 3;
-    // A series of prompt replies may process no event at all: let the window live in between.
-    Common::processEventsIfDue();
 
     // Stale bytes are dropped, and the line stays quiet for the gap after the last frame seen, so
     // that a device never sees two frames run together.
@@ -162,6 +160,9 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
         }
     }
 
+    // A series of prompt replies may have processed no event at all: the window gets its pass
+    // when one is due, as during any wait (what arrives meanwhile is stale for the next request).
+    Common::processEventsIfDue();
     result.status = 2;
     qCDebug(lcDevice).noquote() << "[serialSocket:]BytesRecv:" << hexText(result.data);
     busy = false;

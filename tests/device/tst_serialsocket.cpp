@@ -261,7 +261,9 @@ void tst_serialSocket::simulatorReply()
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
     serialSocket link;
-    QVERIFY(link.open(simLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
+    // The simulator paces its bytes at 9600 baud; the link runs at 1200, whose silence time of
+    // 373 ms outlasts any stall of a loaded machine between two of them.
+    QVERIFY(link.open(simLine.toolPort(), 1200, kData8, kStop1, kNoParity));
     QVERIFY(sim.setFaults(faults));
     if (faults.contains("garbage"))
         QTest::qWait(100);
@@ -274,7 +276,8 @@ void tst_serialSocket::simulatorReply()
 void tst_serialSocket::simulatorEndlessGarbageIsCutOff()
 {
     serialSocket link;
-    QVERIFY(link.open(simLine.toolPort(), kBaud, kData8, kStop1, kNoParity));
+    // At 1200 baud the silence time (373 ms) outlasts any stall of a loaded machine.
+    QVERIFY(link.open(simLine.toolPort(), 1200, kData8, kStop1, kNoParity));
     QVERIFY(sim.setFaults({{"garbage", "endless"}}));
     QElapsedTimer clock;
     clock.start();
