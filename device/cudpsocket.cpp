@@ -10,10 +10,9 @@
 #include "logcategories.h"
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #endif
 
 namespace {
@@ -51,11 +50,6 @@ bool CUdpSocket::open(const QString& localIp)
     connect(udpSocket, SIGNAL(disconnected()), this, SLOT(udpDisconnectHander()));
     this->localIp = localIp;
     qCDebug(lcDevice) << "[CUdpSocket]" << QString("bind:" + localIp + " True");
-#ifdef Q_OS_UNIX
-    // Bounds the blocking first stretch of sendAndWait; Qt's own reads never block.
-    const timeval direct {0, kDirectWaitMs * 1000};
-    ::setsockopt(int(udpSocket->socketDescriptor()), SOL_SOCKET, SO_RCVTIMEO, &direct, sizeof direct);
-#endif
     openBroadcastReceiver();
     return true;
 }
@@ -184,22 +178,23 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
     // device on the local network answers within a millisecond or two: that first stretch is
     // waited for in the kernel, as a plain blocking socket does, so that a prompt reply costs no
     // more than its round trip (a pass of event processing per request would cost about as much
-    // again). The window is held for at most kDirectWaitMs; the rest of the wait processes events
-    // (and takes broadcast replies, which the card's socket does not get).
+    // again). The window is held for at most kDirectWaitMs; the rest of the wait processes events.
     QElapsedTimer clock;
     clock.start();
 #ifdef Q_OS_UNIX
-    const int fd = int(udpSocket ? udpSocket->socketDescriptor() : -1);
-    if (fd >= 0) {
+    if (udpSocket && udpSocket->socketDescriptor() >= 0) {
+        pollfd watched[2] = {{int(udpSocket->socketDescriptor()), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (broadcastSocket && broadcastSocket->socketDescriptor() >= 0)
+            watched[1].fd = int(broadcastSocket->socketDescriptor());
         const int direct = qMin(steps, kDirectWaitMs);
-        const int flags = ::fcntl(fd, F_GETFL);
-        // Blocking reads end after kDirectWaitMs at most (SO_RCVTIMEO, set on open).
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        while (lastReply.data.isEmpty() && clock.elapsed() < direct && readOneFromCard(true)) {
+        int left = direct;
+        while (lastReply.data.isEmpty() && left > 0 && ::poll(watched, 2, left) > 0) {
+            if (watched[0].revents & POLLIN)
+                readOneFromCard();
+            if (watched[1].revents & POLLIN)
+                readDatagrams(broadcastSocket);
+            left = direct - int(clock.elapsed());
         }
-        ::fcntl(fd, F_SETFL, flags);
-        if (lastReply.data.isEmpty())
-            readDatagrams(broadcastSocket);
     }
 #endif
     bool replied = !lastReply.data.isEmpty();
@@ -219,14 +214,14 @@ UdpRspPacket* CUdpSocket::sendAndWait(const QByteArray& data, int steps, const Q
 }
 
 #ifdef Q_OS_UNIX
-bool CUdpSocket::readOneFromCard(bool wait)
+bool CUdpSocket::readOneFromCard()
 {
     if (receiveBuffer.size() < 65536)
         receiveBuffer.resize(65536);
     sockaddr_storage from {};
     socklen_t fromSize = sizeof from;
     const ssize_t got = ::recvfrom(int(udpSocket->socketDescriptor()), receiveBuffer.data(), size_t(receiveBuffer.size()),
-                                   wait ? 0 : MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
+                                   MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
     if (got < 0)
         return false;
     const QHostAddress sender(reinterpret_cast<const sockaddr*>(&from));

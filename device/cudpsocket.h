@@ -66,8 +66,8 @@ private:
     void take(const QByteArray& bytes, const QHostAddress& from, quint16 fromPort);
 #ifdef Q_OS_UNIX
     // Reads one datagram of the card's socket straight from the system, without a pass through
-    // Qt's socket notifier; wait: block (the socket must be blocking then). False when none came.
-    bool readOneFromCard(bool wait);
+    // Qt's socket notifier, without waiting. False when none was there.
+    bool readOneFromCard();
     QByteArray receiveBuffer;
 #endif
     void openBroadcastReceiver();

@@ -234,6 +234,12 @@ void searchAndLoad(int masterCount)
     int boards = 0;
     double loadMs = 0;
     double bareMs = 0;
+    // Each exchange on its own as well: on a shared machine a few stalls can move the sums by
+    // more than the tool's own cost, the medians hardly.
+    double toolCpu = 0;
+    double bareCpu = 0;
+    std::vector<double> toolSamples;
+    std::vector<double> bareSamples;
     BareSocket bare;
     for (AbsSocketDeviceInfo* dev : found) {
         auto* master = dynamic_cast<SocketPellaxioMaster*>(dev);
@@ -247,7 +253,12 @@ void searchAndLoad(int masterCount)
                 QByteArray reply;
                 ++requests;
                 sent << Protocol::buildModbusCmd(dev->mac, quint8(dev->devType()), quint8(dev->devAddr()), pkt.frame);
-                if (!ctl.modbusTransfer(dev, pkt.frame, quint8(dev->devType()), quint8(dev->devAddr()), reply, 2000)) {
+                QElapsedTimer one;
+                one.start();
+                const bool answered =
+                    ctl.modbusTransfer(dev, pkt.frame, quint8(dev->devType()), quint8(dev->devAddr()), reply, 2000);
+                toolSamples.push_back(double(one.nsecsElapsed()) / 1e6);
+                if (!answered) {
                     ++failed;
                     continue;
                 }
@@ -257,6 +268,7 @@ void searchAndLoad(int masterCount)
             }
         };
         QElapsedTimer loading;
+        const double cpu0 = cpuSeconds();
         loading.start();
         load(master);
         for (PellaxioSlaveDeviceInfo* board : qAsConst(master->slaveList)) {
@@ -264,6 +276,8 @@ void searchAndLoad(int masterCount)
             load(board);
         }
         loadMs += double(loading.nsecsElapsed()) / 1e6;
+        toolCpu += cpuSeconds() - cpu0;
+        const double cpu1 = cpuSeconds();
         // The same requests again on the plain socket, while the machine is in the same state.
         for (const QByteArray& request : qAsConst(sent)) {
             const double seconds = bare.exchange(request);
@@ -271,7 +285,10 @@ void searchAndLoad(int masterCount)
                 ++failed;
             else
                 bareMs += seconds * 1e3;
+            if (seconds >= 0)
+                bareSamples.push_back(seconds * 1e3);
         }
+        bareCpu += cpuSeconds() - cpu1;
     }
     const double totalMs = searchMs + loadMs;
     const double floorMs = 500.0 + bareMs;
@@ -282,6 +299,16 @@ void searchAndLoad(int masterCount)
                 loadMs, requests ? loadMs / requests : 0.0, bareMs, requests ? bareMs / requests : 0.0);
     std::printf("   total %.1f ms against a floor of %.1f ms: %.3f times the floor (goal at most 1.1)\n", totalMs,
                 floorMs, totalMs / floorMs);
+    const double toolMedian = spreadOf(toolSamples).median;
+    const double bareMedian = spreadOf(bareSamples).median;
+    const double medianFloorMs = 500.0 + requests * bareMedian;
+    std::printf("   by medians: %.3f ms per request against %.3f ms bare; search and load %.1f ms against a floor of "
+                "%.1f ms: %.3f times the floor\n",
+                toolMedian, bareMedian, searchMs + requests * toolMedian, medianFloorMs,
+                (searchMs + requests * toolMedian) / medianFloorMs);
+    // The bench's own process: the system's delivery of each datagram to the simulator counts too.
+    std::printf("   processor per request: tool %.1f us, bare client %.1f us\n", requests ? toolCpu * 1e6 / requests : 0.0,
+                requests ? bareCpu * 1e6 / requests : 0.0);
     ctl.clearDevices();
 }
 
