@@ -699,5 +699,24 @@ void modbusAssistant::closeEvent(QCloseEvent* event)
 void modbusAssistant::showEvent(QShowEvent* event)
 {
     refreshPortList();
+    fitToContents();
     QWidget::showEvent(event);
+}
+
+void modbusAssistant::fitToContents()
+{
+    // The form's widths suit smaller fonts than many desktops use. Once the style is applied
+    // (hence here, not in the constructor), the settings panel grows to its contents where they
+    // do not fit, the request builder keeps its natural width (its send button was squeezed to a
+    // sliver) and the window opens large enough for both.
+    // The narrow number fields hold a register address ("0x0000") whole.
+    const int numberWidth = ui->lineEdit_regaddr->fontMetrics().horizontalAdvance(QStringLiteral("0x0000")) + kEditMargins;
+    for (QLineEdit* edit : {ui->lineEdit_slaveaddr, ui->lineEdit_regaddr, ui->lineEdit_regnum_r})
+        edit->setMaximumWidth(qMax(edit->maximumWidth(), numberWidth));
+    ui->widget->setFixedWidth(qMax(kSettingsPanelWidth, ui->widget->minimumSizeHint().width()));
+    ui->widget_4->setMinimumWidth(ui->widget_4->sizeHint().width());
+    // The new limits count only once the layout has taken them in.
+    if (layout())
+        layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }

@@ -51,6 +51,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+private:
+    static constexpr int kSettingsPanelWidth = 160;
+    // A line edit's frame and text margins on both sides, with room for the cursor.
+    static constexpr int kEditMargins = 14;
+    void fitToContents();
+
 private slots:
     void on_cb_funccode_currentIndexChanged(int index);
     void on_radiobtn_tcp_clicked();

@@ -53,6 +53,7 @@ private slots:
     void inputErrorsKeepTheFrame_data();
     void inputErrorsKeepTheFrame();
     void eachRadioPairIsItsOwnGroup();
+    void shownWindowFitsItsControls();
     void copyAndSendNeedAFrame();
     void hexTextToBytes_data();
     void hexTextToBytes();
@@ -347,6 +348,31 @@ void tst_modbusAssistant::eachRadioPairIsItsOwnGroup()
     on->click();
     QVERIFY(rtu->isChecked());
     QCOMPARE(shownFrame(window), QStringLiteral("01 05 00 00 FF 00 8C 3A"));
+}
+
+void tst_modbusAssistant::shownWindowFitsItsControls()
+{
+    // With fonts wider than the form was drawn for, the request builder's send button was
+    // squeezed to a sliver and the texts of the narrow fields were cut.
+    const QFont original = QApplication::font();
+    QFont wide = original;
+    wide.setPointSizeF(original.pointSizeF() * 1.5);
+    QApplication::setFont(wide);
+    modbusAssistant window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window follows its layout's new minimum once the layout has been redone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const char* name : {"btn_mbsend", "btn_mbrefresh", "lineEdit_regaddr", "spinBox_period", "btn_portopen"}) {
+        auto* control = window.findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+        QVERIFY2(window.rect().contains(control->mapTo(&window, control->rect().bottomRight())), name);
+    }
+    auto* address = child<QLineEdit>(&window, "lineEdit_regaddr");
+    QVERIFY(address->width() >= address->fontMetrics().horizontalAdvance(QStringLiteral("0x0000")) + 8);
+    window.close();
+    QApplication::setFont(original);
 }
 
 void tst_modbusAssistant::copyAndSendNeedAFrame()
