@@ -53,6 +53,7 @@ private:
 void tst_SerialSearch::initTestCase()
 {
     QVERIFY2(m_pty.start(), qPrintable(m_pty.errorText()));
+    const QJsonObject aoBoard {{"groups", QJsonArray {QJsonArray {4, 125}}}};
     const QJsonObject fixture {
         {"masters",
          QJsonArray {QJsonObject {{"mac", "02:51:4C:00:05:02"},
@@ -66,8 +67,19 @@ void tst_SerialSearch::initTestCase()
                                   {"address", 255},
                                   {"model", "QLT-QM9200-RTU"},
                                   {"firmware", "QM9200-V1.0.0"},
-                                  {"network", QJsonObject {{"ip", "192.168.5.255"}}}}}},
-        {"serial_ports", QJsonArray {QJsonObject {{"path", m_pty.simPort()}, {"create", false}, {"masters", QJsonArray {0, 1}}}}}};
+                                  {"network", QJsonObject {{"ip", "192.168.5.255"}}}},
+                     // Four boards of 125 AO channels put the fifth board's AO parameters 500
+                     // registers after its DI ones: its AO output range starts where its DI
+                     // filter does, with another count, so one of the two replies cannot be taken.
+                     QJsonObject {{"mac", "02:51:4C:00:05:07"},
+                                  {"address", 7},
+                                  {"model", "QLT-QM9100-RTU"},
+                                  {"firmware", "QM9100-V2.3.1"},
+                                  {"overlapping_registers", true},
+                                  {"boards", QJsonArray {aoBoard, aoBoard, aoBoard, aoBoard,
+                                                         QJsonObject {{"groups", QJsonArray {QJsonArray {1, 8},
+                                                                                             QJsonArray {4, 4}}}}}}}}},
+        {"serial_ports", QJsonArray {QJsonObject {{"path", m_pty.simPort()}, {"create", false}, {"masters", QJsonArray {0, 1, 2}}}}}};
     QVERIFY2(m_sim.start(fixture, {"--no-udp"}), qPrintable(m_sim.errorText()));
 
     writeConfig({{"LanguageChaged", "YES"}}, true);
@@ -108,6 +120,9 @@ void tst_SerialSearch::scan_data()
                                  << QJsonObject {{"exception", QJsonObject {{"code", 2}, {"function", 3}, {"start", 3208}}}}
                                  << QStringList() << QStringList {"报文解析错误>>Modbus地址:2", "搜索结束>>共搜索到0个设备"}
                                  << 1;
+    QTest::newRow("board reply not taken") << "7-7" << QJsonObject() << QStringList()
+                                           << QStringList {"参数加载失败1>>Modbus地址:7", "搜索结束>>共搜索到0个设备"}
+                                           << 1;
 }
 
 void tst_SerialSearch::scan()

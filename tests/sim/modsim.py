@@ -139,7 +139,8 @@ FAULT_NAMES = {"no_reply", "reply_broadcast", "delay_ms", "wrong_mac", "wrong_me
 
 FIXTURE_KEYS = {"bind", "port", "udp", "masters", "serial_ports"}
 DEVICE_KEYS = {"mac", "address", "type", "boot", "model", "firmware", "network", "uart", "modbus",
-               "web", "negotiation", "reboot_ms", "animate", "boards", "faults"}
+               "web", "negotiation", "reboot_ms", "animate", "boards", "faults",
+               "overlapping_registers"}
 SECTION_KEYS = {
     "network": {"dhcp", "ip", "mask", "gateway", "dns1", "dns2", "work_mode", "local_port",
                 "dest_port", "dest_domain", "tcp_rtu"},
@@ -322,14 +323,17 @@ def default_board_model(counts):
 # Register map of one master
 
 class RegisterMap:
-    def __init__(self):
+    def __init__(self, overlapping=False):
         self.tables = {COILS: {}, DISCRETE: {}, INPUT: {}, HOLDING: {}}
         self.writable = set()          # holding registers that accept writes
+        self.overlapping = overlapping  # a register defined twice keeps its first value
 
     def define(self, table, start, values, writable=False):
         t = self.tables[table]
         for i, v in enumerate(values):
             a = start + i
+            if a in t and a <= 0xFFFF and self.overlapping:
+                continue
             if a > 0xFFFF or a in t:
                 raise FixtureError("register %d of table %d defined twice or out of range"
                                    % (a, table))
@@ -548,7 +552,7 @@ class Device:
 
     # -- register map ------------------------------------------------------------------
     def build_map(self):
-        self.regs = RegisterMap()
+        self.regs = RegisterMap(bool(self.spec.get("overlapping_registers", False)))
         self.boards = {}
         self.negotiate_triggers = set()
         self.negotiate_done_at = None
