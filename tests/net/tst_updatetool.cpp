@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 #include "../gui/panelfixture.h"
 #include "cudpsocket.h"
 #include "firmwarefixture.h"
@@ -54,10 +56,12 @@ public:
     // The button's caption just before the press.
     QString caption;
 
-    PressWhen(QProgressBar* bar, const QString& text, QAbstractButton* button)
+    // Pressed once the bar shows text and ready (when given) holds.
+    PressWhen(QProgressBar* bar, const QString& text, QAbstractButton* button,
+              const std::function<bool()>& ready = {})
     {
-        connect(&m_poll, &QTimer::timeout, this, [this, bar, text, button] {
-            if (bar->format() == text) {
+        connect(&m_poll, &QTimer::timeout, this, [this, bar, text, button, ready] {
+            if (bar->format() == text && (!ready || ready())) {
                 m_poll.stop();
                 caption = button->text();
                 button->click();
@@ -424,7 +428,10 @@ void tst_UpdateTool::stop()
     QVERIFY(m_sim.setFaults(faults, MasterA));
     auto* button = child<QPushButton>("updateBtn");
     auto* bar = child<QProgressBar>("updateProgressBar");
-    PressWhen press(bar, pressAt, button);
+    // Where blocks are expected, the press waits until the device has answered the first one:
+    // the connection text alone comes before block 1 is sent.
+    const auto blockSeen = [this] { return !blockLog(m_sim.stats(MasterA)).isEmpty(); };
+    PressWhen press(bar, pressAt, button, blocks.isEmpty() ? std::function<bool()>() : blockSeen);
     QCOMPARE(upgrade("A", 2049), QStringLiteral("用户终止下载"));
     QCOMPARE(press.caption, QStringLiteral("停止升级"));
     const QStringList log = blockLog(m_sim.stats(MasterA));
