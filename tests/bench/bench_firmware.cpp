@@ -6,6 +6,7 @@
 //  2. processor time per second of wall time over that transfer, and while a block waits the
 //     full 5000 steps for a reply that never comes.
 #include "abssocketdeviceinfo.h"
+#include "benchsupport.h"
 #include "cudpsocket.h"
 #include "firmwarepackage.h"
 #include "protocol.h"
@@ -33,30 +34,13 @@
 
 namespace {
 
+using bench::localIp;
+using bench::cpuSeconds;
+using bench::median;
+
 constexpr int kImageSize = 256 * 1024;
 constexpr int kRuns = 3;
 const char kMac[] = "02:51:4C:00:FB:01";
-
-QString localIp()
-{
-    return qEnvironmentVariable("NETCFG_TEST_LOCAL_IP", "10.77.0.1");
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> samples)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 const char* outcomeText(UdpFirmwareTransfer::Outcome outcome)
 {

@@ -11,6 +11,7 @@
 //  4. one serial read of 10 registers at 115200 baud through serialSocket beside a libmodbus
 //     client on the same pty and simulator (when libmodbus-dev is installed).
 #include "abssocketdeviceinfo.h"
+#include "benchsupport.h"
 #include "cudpsocket.h"
 #include "modbuscmd.h"
 #include "pellaxioslavedeviceinfo.h"
@@ -48,31 +49,17 @@
 
 namespace {
 
-QString localIp()
-{
-    return qEnvironmentVariable("NETCFG_TEST_LOCAL_IP", "10.77.0.1");
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::localIp;
+using bench::cpuSeconds;
 
 struct Spread {
     double median = 0;
     double p99 = 0;
 };
 
-Spread spreadOf(std::vector<double> samples)
+Spread spreadOf(const std::vector<double>& samples)
 {
-    if (samples.empty())
-        return {};
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
-    return {at(0.5), at(0.99)};
+    return {bench::quantile(samples, 0.5), bench::quantile(samples, 0.99)};
 }
 
 QString macText(int master)

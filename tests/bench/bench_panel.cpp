@@ -7,6 +7,7 @@
 //  3. resident memory after 30 minutes of monitoring against after 1 minute, fast-forwarded: the
 //     poll gap is set to 0 and the passes are counted instead of the minutes.
 #include "../net/netguard.h"
+#include "benchsupport.h"
 #include "common.h"
 #include "logooutput.h"
 #include "modbuscmd.h"
@@ -44,21 +45,12 @@
 
 namespace {
 
+using bench::localIp;
+using bench::cpuSeconds;
+using bench::median;
+
 constexpr int kGapMs = 75;
 const char kMac[] = "02:51:4C:00:0C:01";
-
-QString localIp()
-{
-    return qEnvironmentVariable("NETCFG_TEST_LOCAL_IP", "10.77.0.1");
-}
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double residentMiB()
 {
@@ -67,14 +59,6 @@ double residentMiB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double median(std::vector<double> samples)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
 }
 
 // The program's own sleeping wait, so that the benchmark's waiting costs no processor time.

@@ -4,6 +4,7 @@
 //  2. a 64 KiB serial firmware upgrade against the simulator's boot loader on a pty, beside its
 //     floor: the waits the transfer imposes plus the round trips of the same blocks sent by a
 //     bare serial port.
+#include "benchsupport.h"
 #include "modbusassistant.h"
 #include "simulator.h"
 #include "updatetool_sp.h"
@@ -38,21 +39,8 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double quantile(std::vector<double> samples, double q)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))];
-}
+using bench::cpuSeconds;
+using bench::quantile;
 
 template <typename T>
 T* child(QWidget* window, const char* name)

@@ -4,6 +4,7 @@
 //     same plot with nothing appended;
 //  2. the memory held after 30 minutes of samples (keys fast-forwarded) beside that after one
 //     time window: points per curve and heap in use.
+#include "benchsupport.h"
 #include "ctmctr_tempplot.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 constexpr int kChannels = 6;
 constexpr double kPeriod = 0.1; // seconds: the page's fastest refresh
@@ -80,16 +83,9 @@ QVector<double> sample(double t)
     return raw;
 }
 
-double median(std::vector<double> v)
+double percentile99(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double percentile99(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(0.99 * double(v.size())))];
+    return bench::quantile(v, 0.99);
 }
 
 void refreshCost()
