@@ -679,6 +679,13 @@ void tst_DeviceConfigMain::plotClearedForAnotherBoard()
     first->slaveList.first()->tempData.values = {215, 300};
     second->slaveList.first()->tempData.values = {100, 200, 300};
     auto points = [page](int curve) { return page->tempPlot()->plot()->graph(curve)->data()->size(); };
+    // Showing a board ticks auto refresh, whose timer would add points of its own: the test
+    // refreshes by hand, so a slow machine cannot add one between its steps.
+    auto show = [page](SocketPellaxioMaster* master) {
+        page->setDevice(master, 0);
+        for (QTimer* timer : page->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            timer->stop();
+    };
 
     // What the monitor does with each poll: the block's whole list replaced.
     auto poll = [](SocketPellaxioMaster* master) {
@@ -687,7 +694,7 @@ void tst_DeviceConfigMain::plotClearedForAnotherBoard()
         temps.values.detach();
     };
 
-    page->setDevice(first.data(), 0);
+    show(first.data());
     page->refreshIoView();
     QCOMPARE(page->tempPlot()->graphCount(), 2);
     // Nothing polled yet for this board: its values are not drawn.
@@ -699,7 +706,7 @@ void tst_DeviceConfigMain::plotClearedForAnotherBoard()
     QCOMPARE(points(0), 2);
     QCOMPARE(page->tempPlot()->plot()->graph(0)->data()->at(0)->value, 21.5);
 
-    page->setDevice(second.data(), 0);
+    show(second.data());
     page->refreshIoView();
     QCOMPARE(page->tempPlot()->graphCount(), 3);
     QCOMPARE(points(0), 0);
@@ -708,7 +715,7 @@ void tst_DeviceConfigMain::plotClearedForAnotherBoard()
     QCOMPARE(points(0), 1);
     QCOMPARE(page->tempPlot()->plot()->graph(0)->data()->at(0)->value, 10.0);
     // Back to the first board: cleared again; its earlier values wait for a new poll.
-    page->setDevice(first.data(), 0);
+    show(first.data());
     page->refreshIoView();
     QCOMPARE(points(0), 0);
     poll(first.data());
