@@ -675,8 +675,9 @@ class Device:
         to[key] = to.get(key, 0) + 1
 
     def own_ip(self):
+        # A module in its boot loader has no register map: only an address the fixture gives.
         if self.boot:
-            return None
+            return dict(self.spec.get("network", {})).get("ip")
         return dict(self.spec.get("network", {})).get("ip", "192.168.1.100")
 
     # -- Modbus ------------------------------------------------------------------------
