@@ -268,29 +268,14 @@ void CUdpSocket::readDatagrams(QUdpSocket* socket)
 {
     if (!socket)
         return;
-    const bool broadcastsOnly = socket == broadcastSocket;
     while (socket->hasPendingDatagrams()) {
-        QByteArray bytes;
-        QHostAddress from;
-        quint16 fromPort = 0;
-        if (broadcastsOnly) {
-            const QNetworkDatagram datagram = socket->receiveDatagram();
-            if (!datagram.isValid())
-                break;
-            if (!isCardBroadcast(datagram))
-                continue;
-            bytes = datagram.data();
-            from = datagram.senderAddress();
-            fromPort = quint16(datagram.senderPort());
-        } else {
-            const qint64 size = socket->pendingDatagramSize();
-            bytes = QByteArray(int(qMax<qint64>(size, 0)), '\0');
-            const qint64 got = socket->readDatagram(bytes.data(), bytes.size(), &from, &fromPort);
-            if (got < 0)
-                break;
-            bytes.truncate(int(got));
-        }
-        take(bytes, from, fromPort);
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (!datagram.isValid())
+            break;
+        // The broadcast receiver hears the whole port: only the chosen card's broadcasts count.
+        if (socket == broadcastSocket && !isCardBroadcast(datagram))
+            continue;
+        take(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }
 
