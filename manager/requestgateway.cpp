@@ -27,10 +27,13 @@ bool crcRight(const QByteArray& frame)
 
 bool VUdpDeviceManager::writeAccepted(const QByteArray& request, const QByteArray& reply)
 {
-    if (request.size() < 2 || reply.size() < 2)
+    // The device accepts a write by repeating the request's first six bytes: address, function,
+    // then register and value (05, 06) or start and count (0F, 10). A late echo of another write
+    // names another register and accepts nothing.
+    constexpr int kEchoSize = 6;
+    if (request.size() < kEchoSize + 2 || reply.size() != kEchoSize + 2)
         return false;
-    return ModbusCmd::checkWriteReply(reply) && crcRight(reply) && reply.at(0) == request.at(0)
-           && reply.at(1) == request.at(1);
+    return ModbusCmd::checkWriteReply(reply) && crcRight(reply) && reply.left(kEchoSize) == request.left(kEchoSize);
 }
 
 bool VUdpDeviceManager::replyAccepted(const QByteArray& request, const QByteArray& reply)

@@ -62,7 +62,8 @@ public:
     // that is not accepted; the outcome is logged.
     void saveParams(AbsModbusDeviceInfo* dev);
     // Whether reply is the device's acceptance of the write request: a complete frame with a right
-    // CRC, from the request's address, echoing its function code (no exception reply).
+    // CRC that echoes the request (address, function, then register and value for 05/06, start and
+    // count for 0F/10); an exception reply never is.
     static bool writeAccepted(const QByteArray& request, const QByteArray& reply);
     // writeAccepted for a write request; for a read, a complete, well-formed reply to its function.
     static bool replyAccepted(const QByteArray& request, const QByteArray& reply);

@@ -40,6 +40,7 @@ private slots:
     void rebootAndRestore();
     void singleRequest_data();
     void singleRequest();
+    void echoOfAnotherWrite();
     void refusals();
     void linkThatDoesNotOpen();
     void replyJudgement_data();
@@ -232,6 +233,23 @@ void tst_RequestGateway::singleRequest()
         QVERIFY2(text.startsWith("串口打开成功"), qPrintable(text));
 }
 
+void tst_RequestGateway::echoOfAnotherWrite()
+{
+    // The device repeats its previous reply before each answer (the answer itself follows 100 ms
+    // later): the echo of DO 1's write comes first to the write of DO 2.
+    m_sim.setLink(Serial);
+    QVERIFY(m_sim.sim.setFaults({{"stale", true}, {"split", 8}, {"split_gap_ms", 100}, {"on", QJsonArray {"serial"}}}));
+    const ModbusCmdPacket before = ModbusCmd::buildWriteCmd(1, MODBUS_COILS, 1, {1});
+    const ModbusCmdPacket write = ModbusCmd::buildWriteCmd(1, MODBUS_COILS, 2, {1});
+    QByteArray reply;
+    QVERIFY(m_sim.panel->sendModbusRequest(before.frame, &reply));
+    QCOMPARE(reply, before.frame);
+
+    QVERIFY(!m_sim.panel->sendModbusRequest(write.frame, &reply));
+    QVERIFY2(reply.startsWith(before.frame), reply.toHex().constData());
+    QVERIFY(m_sim.idle());
+}
+
 void tst_RequestGateway::refusals()
 {
     const ModbusCmdPacket read = ModbusCmd::buildReadCmd(1, MODBUS_DISCRETE_INPUTS, 0, 4);
@@ -318,6 +336,35 @@ void tst_RequestGateway::replyJudgement_data()
     const QByteArray read = rtu("010300000001");
     QTest::newRow("read reply") << read << rtu("0103020005") << true;
     QTest::newRow("read exception") << read << rtu("018302") << false;
+
+    // A write is accepted only when its reply repeats the request: register and value for 05/06,
+    // start and count for 0F/10 (the requests of the protocol's own examples). Rows: request > reply.
+    const struct {
+        const char* request;
+        const char* reply;
+        bool accepted;
+    } echoes[] = {
+        {"110500ACFF00", "110500ACFF00", true},
+        {"110500ACFF00", "110500ADFF00", false},
+        {"110500ACFF00", "110500AC0000", false},
+        {"110600010003", "110600010003", true},
+        {"110600010003", "110600020003", false},
+        {"110600010003", "110600010004", false},
+        {"110600010003", "110600010003AA", false},
+        {"110600010003", "118602", false},
+        {"110F0013000A02CD01", "110F0013000A", true},
+        {"110F0013000A02CD01", "110F0014000A", false},
+        {"110F0013000A02CD01", "110F00130009", false},
+        {"110F0013000A02CD01", "118F02", false},
+        {"11100001000204000A0102", "111000010002", true},
+        {"11100001000204000A0102", "111000000002", false},
+        {"11100001000204000A0102", "111000010001", false},
+        {"11100001000204000A0102", "1110000100", false},
+    };
+    for (const auto& row : echoes) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 > %2").arg(row.request, row.reply)))
+            << rtu(row.request) << rtu(row.reply) << row.accepted;
+    }
 }
 
 void tst_RequestGateway::replyJudgement()
