@@ -17,9 +17,10 @@ void VUdpDeviceManager::startMonitor()
         return;
     }
     if (monitoring && stopRequested && !pendingNegotiation && !pendingSearch) {
-        // Started again before the stopping pass has ended (auto refresh ticked off and on, or
-        // another board selected): keep monitoring rather than refuse and leave nothing polling
-        // under a ticked box. The next pass takes the module selected now.
+        // Started again before monitoring has ended, in the stopping pass or while the last
+        // queued requests go out (auto refresh ticked off and on, or another board selected):
+        // keep monitoring rather than refuse and leave nothing polling under a ticked box. The
+        // next pass takes the module selected now.
         stopRequested = false;
         logLine(tr("正在监视设备"), LogInfo);
         return;
@@ -127,11 +128,16 @@ void VUdpDeviceManager::monitorCycle()
 
 void VUdpDeviceManager::endMonitoring()
 {
-    stopRequested = false;
     // Requests accepted while monitoring are sent before the link closes, also those that come
-    // while these are served.
+    // while these are served. The stop stays asked for meanwhile: a start now takes it back, a
+    // further stop changes nothing.
     while (!requestQueue.isEmpty())
         serveQueue(requestQueue.size());
+    if (!stopRequested && !pendingNegotiation && !pendingSearch) {
+        monitorTimer->start(1);
+        return;
+    }
+    stopRequested = false;
     closeSerialPort();
     closeUdpLink();
     releaseBusy();

@@ -47,6 +47,8 @@ private slots:
     void endsWithNothingSelected();
     void startRefusals();
     void startWhileStopping();
+    void askedWhileEnding_data();
+    void askedWhileEnding();
     void searchWhileMonitoring();
 
 private:
@@ -387,6 +389,65 @@ void tst_IoMonitor::startWhileStopping()
     QVERIFY(m_sim.panel->monitoring);
     QVERIFY(!m_sim.panel->stopRequested);
     QCOMPARE(sent.all().mid(0, kPass.size()), kPass);
+}
+
+void tst_IoMonitor::askedWhileEnding_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("keepsMonitoring");
+
+    const QStringList ended {"正在重启设备", "重启设备成功", "已退出监视"};
+    const QStringList goesOn {"正在重启设备", "正在监视设备", "重启设备成功"};
+    QTest::newRow("stop") << QStringList {"stop"} << ended << false;
+    QTest::newRow("start") << QStringList {"start"} << goesOn << true;
+    QTest::newRow("stop, start") << QStringList {"stop", "start"} << goesOn << true;
+    QTest::newRow("start, stop") << QStringList {"start", "stop"} << (QStringList {goesOn} << "已退出监视") << false;
+}
+
+void tst_IoMonitor::askedWhileEnding()
+{
+    // Stops and starts asked for while monitoring ends and sends the reboot queued before the
+    // stop (the box ticked off or on, another board or a tool window): the last of them decides.
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, keepsMonitoring);
+    start(Network);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.frames(Network) > 0, 10000);
+    SentFrames sent;
+    sent.onFrame = [&](const QByteArray&) {
+        if (sent.at(sent.frames.size() - 1) != kReboot)
+            return;
+        for (const QString& what : asked) {
+            if (what == "stop")
+                m_sim.panel->stopMonitor();
+            else
+                m_sim.panel->startMonitor();
+        }
+    };
+    int firstLog = logCount();
+    m_sim.panel->rebootDevice();
+    m_sim.panel->stopMonitor();
+
+    if (keepsMonitoring) {
+        QTRY_VERIFY_WITH_TIMEOUT(sent.frames.size() > kPass.size(), 10000);
+        QCOMPARE(sent.all().mid(0, kPass.size() + 1), QStringList {kReboot} + kPass);
+        QVERIFY(m_sim.panel->monitoring);
+        QCOMPARE(textsSince(firstLog), expected);
+        return;
+    }
+    QVERIFY(ended());
+    QCOMPARE(textsSince(firstLog), expected);
+    // No stop is left over for the next start.
+    QVERIFY(!m_sim.panel->stopRequested);
+    sent.onFrame = nullptr;
+    const int sentBefore = sent.frames.size();
+    firstLog = logCount();
+    start(Network);
+    QTRY_VERIFY_WITH_TIMEOUT(sent.frames.size() >= sentBefore + kPass.size(), 10000);
+    QCOMPARE(sent.all().mid(sentBefore, kPass.size()), kPass);
+    QVERIFY(m_sim.panel->monitoring);
+    QCOMPARE(textsSince(firstLog), QStringList {"正在监视设备"});
 }
 
 void tst_IoMonitor::searchWhileMonitoring()
