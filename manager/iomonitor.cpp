@@ -162,16 +162,16 @@ void VUdpDeviceManager::runPendingActions()
 
 void VUdpDeviceManager::holdPanel()
 {
-    ++m_holds;
+    if (m_holds++ == 0)
+        m_busyUnderHold = busy;
     busy = true;
 }
 
 void VUdpDeviceManager::releasePanel()
 {
-    if (m_holds > 0)
-        --m_holds;
-    if (m_holds == 0 && !monitoring) {
-        busy = false;
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    busy = m_busyUnderHold || monitoring;
+    if (!busy)
         runPendingActions();
-    }
 }

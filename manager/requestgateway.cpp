@@ -83,6 +83,8 @@ bool VUdpDeviceManager::transfer(SocketPellaxioMaster* owner, const QByteArray& 
 
 void VUdpDeviceManager::releaseBusy()
 {
+    // What kept the panel busy before a hold has ended: the hold ends on a free panel.
+    m_busyUnderHold = false;
     busy = m_holds > 0;
 }
 

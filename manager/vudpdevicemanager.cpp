@@ -228,7 +228,7 @@ void VUdpDeviceManager::onSearchClicked()
         }
     }
     searchProgress->setTotalProgress(-1);
-    busy = false;
+    releaseBusy();
 }
 
 bool VUdpDeviceManager::bindLocalNic()
@@ -617,7 +617,12 @@ void VUdpDeviceManager::onItemPressed(QTreeWidgetItem* item, int column)
             return;
         if (answer == QMessageBox::Yes) {
             qCDebug(lcManager) << "************************************************************ help Consultation";
+            // A save, reboot, restore or IO request still waits inside the panel: the negotiation
+            // refuses ("忙"), and no search may follow to delete the devices it works on.
+            const bool transactionRuns = busy && !monitoring;
             autoNegotiate();
+            if (transactionRuns)
+                return;
             // The panel stays busy across the pause, so that the language switch cannot delete it
             // under this handler; a negotiation that a running monitor deferred runs first.
             holdPanel();

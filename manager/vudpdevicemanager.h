@@ -72,6 +72,13 @@ public:
     void startMonitor();
     // Asks a running IO monitor to end at its next check; nothing when none runs.
     void stopMonitor();
+    // Keeps the panel busy across a wait that must not see it deleted or its links taken (the
+    // language switch deletes it only while it is neither busy nor monitoring; the network upgrade
+    // window searches through its socket). Holds nest; the last release gives back the busy state
+    // the first hold found, unless what set it has ended meanwhile. Actions deferred to the end of
+    // monitoring that falls inside a hold run when the last hold ends.
+    void holdPanel();
+    void releasePanel();
     // Empties the tree and the selection, tells the pages that nothing is selected and disposes
     // of every device object of the last search, each exactly once.
     void clearDeviceList();
@@ -221,13 +228,10 @@ private:
     // The busy flag as it must be once a transaction or the monitor lets go: still set while a
     // wait holds the panel (holdPanel).
     void releaseBusy();
-    // Keeps the panel busy across a wait that must not see it deleted (the language switch
-    // deletes it only while it is neither busy nor monitoring). Actions deferred to the end of
-    // monitoring that falls inside such a wait run when the last hold ends.
-    void holdPanel();
-    void releasePanel();
     void runPendingActions();
     int m_holds = 0;
+    // The busy flag the first hold found, cleared when what set it lets go during the hold.
+    bool m_busyUnderHold = false;
 
     Ui::VUdpDeviceManager* ui;
 };

@@ -1,5 +1,6 @@
 // The device panel's request gateway run directly (no monitor) against the module simulator, over
 // the UDP tunnel and over a serial pty: saves, reboot and restore, single requests, refusals.
+#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void singleRequest();
     void echoOfAnotherWrite();
     void refusals();
+    void negotiationQuestionDuringTransaction_data();
+    void negotiationQuestionDuringTransaction();
     void linkThatDoesNotOpen();
     void replyJudgement_data();
     void replyJudgement();
@@ -283,6 +286,68 @@ void tst_RequestGateway::refusals()
     firstLog = logCount();
     QVERIFY(!m_sim.panel->sendModbusRequest(QByteArray(), nullptr));
     QCOMPARE(m_sim.frames(Network), before);
+    QVERIFY(m_sim.idle());
+}
+
+void tst_RequestGateway::negotiationQuestionDuringTransaction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("save") << "save" << QStringList {"开始保存参数", "忙", "参数保存成功"};
+    QTest::newRow("reboot") << "reboot" << QStringList {"正在重启设备", "忙", "重启设备成功"};
+    QTest::newRow("restore") << "restore" << QStringList {"正在恢复出厂设置", "忙", "恢复出厂设置成功"};
+    QTest::newRow("single request") << "request" << QStringList {"忙"};
+}
+
+void tst_RequestGateway::negotiationQuestionDuringTransaction()
+{
+    // The master's row is pressed while a transaction waits for its (late) reply, and the user
+    // answers Yes to the negotiation question: the negotiation is refused, the transaction goes on
+    // undisturbed, and no search takes its devices away.
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    m_sim.setLink(Network);
+    SocketPellaxioMaster* master = m_sim.master();
+    const QPointer<QObject> alive(static_cast<QObject*>(static_cast<AbsModbusDeviceInfo*>(master)));
+    master->regMap[QStringLiteral("REG_MAP_KEY_DEV_PEND_NEGOTIATED")].values = {1};
+    QVERIFY(m_sim.sim.setFaults({{"delay_ms", 100}}));
+    const int searches = m_sim.sim.stats().value("search").toInt();
+    BoxAnswerer yes(QMessageBox::Yes);
+    bool pressed = false;
+    bool busyAfterPress = false;
+    SentFrames sent;
+    sent.onFrame = [&](const QByteArray&) {
+        if (pressed)
+            return;
+        pressed = true;
+        QTimer::singleShot(0, [&] {
+            m_sim.select(0);
+            busyAfterPress = m_sim.panel->busy;
+        });
+    };
+    const int firstLog = logCount();
+
+    bool answered = true;
+    if (action == "save")
+        m_sim.panel->saveParams(master);
+    else if (action == "reboot")
+        m_sim.panel->rebootDevice();
+    else if (action == "restore")
+        m_sim.panel->restoreDevice();
+    else
+        answered = m_sim.panel->sendModbusRequest(ModbusCmd::buildReadCmd(1, MODBUS_DISCRETE_INPUTS, 0, 4).frame, nullptr);
+
+    QCOMPARE(yes.seen, 1);
+    QVERIFY(busyAfterPress);
+    QCOMPARE(textsSince(firstLog), expected);
+    QVERIFY(answered);
+    QVERIFY(alive);
+    QCOMPARE(m_sim.panel->loadedMasters, (QList<SocketPellaxioMaster*> {master}));
+    QCOMPARE(tree(m_sim.panel)->topLevelItemCount(), 1);
+    QCOMPARE(m_sim.sim.stats().value("search").toInt(), searches);
+    // Still to be asked: the next press asks again.
+    QVERIFY(!master->negotiateAsked);
+    master->regMap[QStringLiteral("REG_MAP_KEY_DEV_PEND_NEGOTIATED")].values = {0};
     QVERIFY(m_sim.idle());
 }
 
