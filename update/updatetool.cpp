@@ -132,7 +132,8 @@ void UpdateTool::on_updateDeviceList_clicked()
         stopSearch = true;
         return;
     }
-    if (!panelIdle())
+    // The panel's busy state does not refuse a search of this window that is still winding down.
+    if (!m_searchRunning && !panelIdle())
         return;
     ui->updateDeviceList->setText(tr("停止搜索"));
     ui->updateProgressBar->hide();
@@ -141,11 +142,17 @@ void UpdateTool::on_updateDeviceList_clicked()
     clearFound();
     ui->updateBtn->setEnabled(false);
     stopSearch = false;
+    m_endRoundNow = false;
     // A loop asked to stop a moment ago has not ended yet: it simply goes on. A second loop
     // inside it would find the socket taken by the first one's collection.
     if (m_searchRunning)
         return;
     m_searchRunning = true;
+    // The loop works on the panel's socket: the panel is held for as long as it runs, so that
+    // it is not deleted (language switch) and no search or monitor of its own binds the socket
+    // that this loop closes at its end.
+    const QPointer<VUdpDeviceManager> panel = VUdpDeviceManager::instance();
+    panel->holdPanel();
     udpSocket->open(LocaIp);
 
     const QByteArray normalProbe = Protocol::buildPayload(kSearchCommand, nullptr, QByteArray());
@@ -155,14 +162,22 @@ void UpdateTool::on_updateDeviceList_clicked()
         const QByteArray& probe = lastWasNormal ? bootProbe : normalProbe;
         lastWasNormal = !lastWasNormal;
         const QList<UdpRspPacket> replies = udpSocket->broadcastCollect(probe, kCollectTotalMs, kCollectStepMs);
-        for (const UdpRspPacket& reply : replies)
+        for (const UdpRspPacket& reply : replies) {
+            if (m_endRoundNow)
+                break;
             updataSerchDeviceHander(reply.sender.toString(), reply.port, reply.data);
-        Common::delayMs(kRoundPauseMs);
+        }
+        // A stop press ends the search after the pause; closing the window ends it at once.
+        Common::processEventsFor(kRoundPauseMs, [this] { return m_endRoundNow; });
         if (stopSearch)
             break;
     }
+    // Closed, as the idle panel keeps it, before the panel is let go.
     udpSocket->close();
     m_searchRunning = false;
+    m_endRoundNow = false;
+    if (panel)
+        panel->releasePanel();
 }
 
 void UpdateTool::updataSerchDeviceHander(QString ip, int port, QByteArray payload)
@@ -215,17 +230,13 @@ void UpdateTool::updataSerchDeviceHander(QString ip, int port, QByteArray payloa
         if (link() && link()->modbusTransfer(device, request.frame, quint8(type), quint8(address), answer,
                                              infoReadSteps))
             parsed = ModbusCmd::parseReadReply(request, answer);
-        // Not listed, so a later round asks again; nobody else knows this object.
-        if (parsed.frame.isEmpty()) {
+        // Not listed, so a later round asks again; nobody else knows this object. A window
+        // closed meanwhile reads no further: its tree is gone.
+        if (parsed.frame.isEmpty() || closes != m_closeCount) {
             delete device;
             return;
         }
         replies << parsed;
-    }
-    // The window was closed while the master was read: its tree is gone.
-    if (closes != m_closeCount) {
-        delete device;
-        return;
     }
     QTreeWidgetItem* item = addMasterItem(device, ModbusCmd::regsToString(replies.at(0).values),
                                           ModbusCmd::regsToString(replies.at(1).values));
@@ -437,6 +448,7 @@ void UpdateTool::closeEvent(QCloseEvent* event)
         return;
     }
     stopSearch = true;
+    m_endRoundNow = m_searchRunning;
     ++m_closeCount;
     ui->updateProgressBarCnt->hide();
     ui->updateProgressBar->hide();

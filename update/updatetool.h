@@ -86,6 +86,8 @@ private:
     QPointer<UDPDevCtrUnited> m_link;
     // A search loop is running (it may be winding down after a stop press or a close).
     bool m_searchRunning = false;
+    // The window was closed during a search: the loop ends without finishing its round.
+    bool m_endRoundNow = false;
     // Counts closes, so that a master read while the window closed is not listed afterwards.
     int m_closeCount = 0;
 };
