@@ -52,27 +52,60 @@ QVariantMap toVariantMap(const QJsonObject& object)
     return map;
 }
 
-// Replaces the file as a whole: the new content goes to a temporary file that is renamed over
-// the old one only when every byte was written, so a failed write never leaves a cut file. Where
-// the folder refuses new files but the settings file itself is writable, it is written in place.
-bool writeFile(const QJsonObject& object, QString* error = nullptr)
+// The indented JSON text with the platform's line ends, as a text-mode write would leave it.
+QByteArray render(const QJsonObject& object)
 {
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
+// Rewrites the existing file where it lies. The old bytes are read first and written back when
+// the new ones do not all land (a full disk, a size limit), so the file is never left cut.
+bool writeInPlace(const QByteArray& text, QString* error)
+{
+    // Unbuffered: a failed write must not stay behind in a buffer that a later seek flushes.
+    QFile file(kJsonFile);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray old = file.readAll();
+    if (file.error() == QFileDevice::NoError && file.seek(0) && file.write(text) == text.size()
+        && file.resize(text.size()))
+        return true;
+    *error = file.errorString();
+    if (!(file.seek(0) && file.write(old) == old.size() && file.resize(old.size())))
+        qCWarning(lcApp) << "Failed to put back the previous JSON file:" << file.errorString();
+    return false;
+}
+
+// Replaces the file as a whole: the new content goes to a temporary file that is renamed over
+// the old one only when every byte was written. Where the folder refuses new files but the
+// settings file itself is writable, it is rewritten in place, its old content restored when the
+// write fails. Either way a failed write leaves the previous file whole, and is reported with
+// what, the caller's message.
+bool writeFile(const QJsonObject& object, const char* what)
+{
+    const QByteArray text = render(object);
+    QString error;
     QSaveFile file(kJsonFile);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    // flush() first: a failed flush does not stop commit() from renaming in Qt 5.
-    if (file.write(text) != text.size() || !file.flush() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (file.open(QIODevice::WriteOnly)) {
+        // flush() first: a failed flush does not stop commit() from renaming in Qt 5.
+        if (file.write(text) == text.size() && file.flush() && file.commit())
+            return true;
+        error = file.errorString();
         file.cancelWriting();
-        return false;
+    } else if (QFile::exists(kJsonFile)) {
+        if (writeInPlace(text, &error))
+            return true;
+    } else {
+        error = file.errorString();
     }
-    return true;
+    qCWarning(lcApp) << what << error;
+    return false;
 }
 
 } // namespace
@@ -102,8 +135,7 @@ void writeJsonValue(const QString& key, const QVariant& value)
     }
     QVariantMap map = toVariantMap(toObject(data));
     map.insert(key, value);
-    if (!writeFile(QJsonObject::fromVariantMap(map), &error))
-        qCDebug(lcApp) << "Failed to open JSON file for writing:" << error;
+    writeFile(QJsonObject::fromVariantMap(map), "Failed to open JSON file for writing:");
 }
 
 void createJsonFromSettings()
@@ -117,12 +149,8 @@ void createJsonFromSettings()
     const QStringList keys = settings.allKeys();
     for (const QString& key : keys)
         map.insert(key, settings.value(key));
-    QString error;
-    if (!writeFile(QJsonObject::fromVariantMap(map), &error)) {
-        qCDebug(lcApp) << "Failed to open settings file for writing:" << error;
-        return;
-    }
-    qCDebug(lcApp) << "已经创建json文件:" << kJsonFile;
+    if (writeFile(QJsonObject::fromVariantMap(map), "Failed to open settings file for writing:"))
+        qCDebug(lcApp) << "已经创建json文件:" << kJsonFile;
 }
 
 void loadJsonToSettings()
@@ -163,7 +191,7 @@ void copySettingsKeyToJson(const QString& key)
         return;
     QVariantMap map = toVariantMap(toObject(data));
     map.insert(key, value);
-    writeFile(QJsonObject::fromVariantMap(map));
+    writeFile(QJsonObject::fromVariantMap(map), "Failed to open JSON file for writing:");
 }
 
 QVariant readSettingsValue(const QString& key, const QVariant& def)

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+#include <cstdlib>
 
 #include "settingsstore.h"
 
@@ -139,6 +140,10 @@ private slots:
         rlimit small = old;
         small.rlim_cur = 64;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        // Both failures are reported.
+        const QRegularExpression report("^Failed to open JSON file for writing: ");
+        QTest::ignoreMessage(QtWarningMsg, report);
+        QTest::ignoreMessage(QtWarningMsg, report);
         writeJsonValue("softNote", QString(200, QLatin1Char('x')));
         copySettingsKeyToJson("skipVersion"); // another writer, same guarantee
         setrlimit(RLIMIT_FSIZE, &old);
@@ -150,15 +155,43 @@ private slots:
     }
 
     // A working folder that takes no new file (no temporary file beside the settings) while the
-    // settings file itself is writable: the write still lands.
-    void writableFileInLockedFolder()
+    // settings file itself is writable: the file is rewritten where it lies, and a write that
+    // does not all land (here the kernel's file size limit cuts it) leaves the previous file
+    // whole and says so.
+    void lockedFolder_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("valueSize");
+        QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to; 0: no limit
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray shortFile("{\n    \"PACTREAD\": \"YES\"\n}\n");
+        QTest::newRow("lands") << shortFile << "Language" << 2 << 0
+                               << QByteArray("{\n    \"Language\": \"xx\",\n    \"PACTREAD\": \"YES\"\n}\n");
+        const QByteArray longFile = "{\n    \"softNote\": \"" + QByteArray(200, 'n') + "\"\n}\n";
+        QTest::newRow("shorter content leaves no tail")
+            << longFile << "softNote" << 1 << 0 << QByteArray("{\n    \"softNote\": \"x\"\n}\n");
+        // Longer than before and cut part-way: the old bytes come back.
+        QTest::newRow("cut part-way") << shortFile << "softNote" << 200 << 64 << shortFile;
+        QTest::newRow("cut, longer file before")
+            << longFile << "softNote" << 400 << int(longFile.size()) + 50 << longFile;
+    }
+    void lockedFolder()
     {
 #ifdef Q_OS_LINUX
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(int, valueSize);
+        QFETCH(int, sizeLimit);
+        QFETCH(QByteArray, after);
+
+        QDir("locked").removeRecursively();
         QVERIFY(QDir().mkdir("locked"));
         QDir locked("locked");
         QFile file(locked.filePath(kFile));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\n    \"PACTREAD\": \"YES\"\n}\n");
+        file.write(before);
         file.close();
         QVERIFY(QFile::setPermissions("locked", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
@@ -166,17 +199,21 @@ private slots:
         // override the folder's permissions.
         QProcess writer;
         writer.setWorkingDirectory(locked.absolutePath());
-        writer.setProcessChannelMode(QProcess::ForwardedChannels);
-        writer.start("unshare", {"--user", QCoreApplication::applicationFilePath(), "--write-language"});
+        writer.start("unshare", {"--user", QCoreApplication::applicationFilePath(), "--write-locked", key,
+                                 QString::number(valueSize), QString::number(sizeLimit)});
         QVERIFY(writer.waitForFinished(20000));
         QFile::setPermissions("locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(writer.exitCode(), 0);
+        const QByteArray messages = writer.readAllStandardError();
+        QVERIFY2(writer.exitCode() == 0, messages.constData());
         QVERIFY(QDir::setCurrent("locked"));
         const QByteArray text = fileText();
+        const QStringList files = QDir().entryList(QDir::Files | QDir::Hidden);
         QDir::setCurrent("..");
-        QCOMPARE(text, QByteArray("{\n    \"Language\": \"CN\",\n    \"PACTREAD\": \"YES\"\n}\n"));
+        QCOMPARE(text, after);
+        QCOMPARE(files, QStringList {kFile});
+        QCOMPARE(messages.contains("Failed to open JSON file for writing:"), after == before);
 #else
-        QSKIP("needs unshare");
+        QSKIP("needs unshare and RLIMIT_FSIZE");
 #endif
     }
 
@@ -220,14 +257,24 @@ private slots:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--write-language") == 0) {
-        // The writer of writableFileInLockedFolder: exit code 1 when the folder takes files.
+    if (argc > 4 && qstrcmp(argv[1], "--write-locked") == 0) {
+        // The writer of lockedFolder: exit code 1 when the folder takes files.
         QFile probe("probe");
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
             return 1;
         }
-        writeJsonValue("Language", "CN");
+#ifdef Q_OS_LINUX
+        if (const int limit = std::atoi(argv[4])) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small {};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = rlim_t(limit);
+            if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+                return 2;
+        }
+#endif
+        writeJsonValue(QString::fromLocal8Bit(argv[2]), QString(std::atoi(argv[3]), QLatin1Char('x')));
         return 0;
     }
     tst_SettingsStore test;
