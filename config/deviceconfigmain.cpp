@@ -169,8 +169,10 @@ void storeValue(AbsModbusDeviceInfo* dev, const char* key, int i, const QWidget*
             return;
         if (conv == Ipv4)
             it->values = ModbusCmd::ipToRegs(edit->text());
-        else
-            it->values = ModbusCmd::stringToRegs(edit->text().toLatin1().constData(), it->regCount);
+        // A text left as it was shown keeps the very registers it was read from, bytes it
+        // cannot show included; saving the page must not rewrite a field nobody touched.
+        else if (edit->text() != ModbusCmd::regsToString(it->values))
+            it->values = ModbusCmd::textToRegs(edit->text(), it->regCount);
         return;
     }
     if (i < 0 || i >= it->values.size())

@@ -1,4 +1,7 @@
 #include "modbuscmd.h"
+
+#include <QTextBoundaryFinder>
+
 #include "logcategories.h"
 
 
@@ -314,6 +317,25 @@ QList<quint16> ModbusCmd::stringToRegs(const char* text, int regCount)
     while (regs.size() < regCount)
         regs.append(0);
     return regs;
+}
+
+QList<quint16> ModbusCmd::textToRegs(const QString& text, int regCount)
+{
+    const int room = 2 * qMax(regCount, 0);
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > room) {
+        // A character cut in two would read back as garbage, and a letter without its accent
+        // as another letter: only whole characters go.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        int end = 0;
+        for (int pos = characters.toNextBoundary(); pos > 0; pos = characters.toNextBoundary()) {
+            if (text.leftRef(pos).toUtf8().size() > room)
+                break;
+            end = pos;
+        }
+        bytes = text.left(end).toUtf8();
+    }
+    return stringToRegs(bytes.constData(), regCount);
 }
 
 QString ModbusCmd::regsToIp(const QList<quint16>& regs)

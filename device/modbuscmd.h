@@ -58,9 +58,13 @@ public:
     static QList<quint16> bytesToValues(ModbusRegKind kind, const QByteArray& data, quint16 count);
     // regCount big-endian words. The caller supplies at least 2 * regCount readable bytes.
     static QList<quint16> bytesToRegs(const quint8* data, int regCount);
+    // Two bytes a word, high byte first, up to the first NUL, read as UTF-8.
     static QString regsToString(const QList<quint16>& regs);
     // Exactly regCount words, the text's pairs first, then zeros; empty when regCount <= 0.
     static QList<quint16> stringToRegs(const char* text, int regCount);
+    // The inverse of regsToString: the text's UTF-8 bytes in regCount words. A text too long for
+    // them is cut after the last whole character that fits.
+    static QList<quint16> textToRegs(const QString& text, int regCount);
     static QString regsToIp(const QList<quint16>& regs);
     static QList<quint16> ipToRegs(const QString& ip);
     static QList<quint32> regsToU32(const QList<quint16>& regs);

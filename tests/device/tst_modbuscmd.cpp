@@ -61,6 +61,8 @@ private slots:
     void regsToString();
     void stringToRegs_data();
     void stringToRegs();
+    void textToRegs_data();
+    void textToRegs();
     void ipToRegs_data();
     void ipToRegs();
     void regsToIp_data();
@@ -401,6 +403,34 @@ void tst_ModbusCmd::stringToRegs()
     QFETCH(int, regCount);
     QFETCH(QList<quint16>, regs);
     QCOMPARE(ModbusCmd::stringToRegs(text.constData(), regCount), regs);
+}
+
+void tst_ModbusCmd::textToRegs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("regCount");
+    QTest::addColumn<QList<quint16>>("regs");
+    QTest::newRow("4a6f 73c3 a900") << QString::fromUtf8("José") << 3 << QList<quint16>{0x4A6F, 0x73C3, 0xA900};
+    QTest::newRow("e4b8 ade6 9687") << QString::fromUtf8("中文") << 3 << QList<quint16>{0xE4B8, 0xADE6, 0x9687};
+    QTest::newRow("6162 6364 6500, c3a9 cut") << QString::fromUtf8("abcdeé") << 3
+                                              << QList<quint16>{0x6162, 0x6364, 0x6500};
+    QTest::newRow("6162 0000, e4b8ad cut") << QString::fromUtf8("ab中") << 2 << QList<quint16>{0x6162, 0};
+    QTest::newRow("6100 0000, f09f9880 cut") << QString::fromUtf8("a\U0001F600") << 2 << QList<quint16>{0x6100, 0};
+    // A letter and its combining accent are one character.
+    QTest::newRow("6162 6364 0000, 65cc81 cut") << QString::fromUtf8("abcde\u0301") << 3
+                                                << QList<quint16>{0x6162, 0x6364, 0};
+    QTest::newRow("empty 2") << QStringLiteral("") << 2 << QList<quint16>{0, 0};
+    QTest::newRow("AB 0") << QStringLiteral("AB") << 0 << QList<quint16>();
+}
+
+void tst_ModbusCmd::textToRegs()
+{
+    QFETCH(QString, text);
+    QFETCH(int, regCount);
+    QFETCH(QList<quint16>, regs);
+    QCOMPARE(ModbusCmd::textToRegs(text, regCount), regs);
+    // Whatever was cut, what comes back is the start of the text.
+    QVERIFY(text.startsWith(ModbusCmd::regsToString(regs)));
 }
 
 void tst_ModbusCmd::ipToRegs_data()

@@ -148,6 +148,8 @@ private slots:
     void conversions_data();
     void conversions();
     void textsAndAddresses();
+    void textRegisters_data();
+    void textRegisters();
     void channelScaling();
     void areasAndTabsFollowBoard();
     void refreshShowsStoredValues();
@@ -513,6 +515,60 @@ void tst_DeviceConfigMain::textsAndAddresses()
     save(page);
     QVERIFY(!other->regMap.contains("REG_MAP_KEY_WEB_USRNAME"));
     QVERIFY(other->regMap.value("REG_MAP_KEY_MB_OFFLINE_TIME").values.isEmpty());
+}
+
+void tst_DeviceConfigMain::textRegisters_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QList<quint16>>("loaded");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("edited"); // null: left as loaded
+    QTest::addColumn<QList<quint16>>("saved");
+
+    const QList<quint16> jose {0x4A6F, 0x73C3, 0xA900, 0, 0};
+    QTest::newRow("4a6f 73c3 a900 untouched") << QByteArray("REG_MAP_KEY_WEB_USRNAME") << jose << "José" << QString()
+                                              << jose;
+    // What a text cannot show still goes back as it came.
+    const QList<quint16> notUtf8 {0x4AE9, 0x7300, 0, 0, 0};
+    QTest::newRow("4ae9 7300 untouched") << QByteArray("REG_MAP_KEY_WEB_USRNAME") << notUtf8 << "J\uFFFDs" << QString()
+                                         << notUtf8;
+    const QList<quint16> afterEnd {0x3132, 0x0033, 0x3435};
+    QTest::newRow("3132 0033 3435 untouched") << QByteArray("REG_MAP_KEY_WEB_PASSWORD") << afterEnd << "12" << QString()
+                                              << afterEnd;
+    QList<quint16> domain = textRegs(QString("mäster.example").toUtf8(), 64);
+    domain[40] = 0x1234;
+    QTest::newRow("domain untouched") << QByteArray("REG_MAP_KEY_LINK_DES_DOMAIN") << domain << "mäster.example"
+                                      << QString() << domain;
+    // An edited text is written in the bytes it reads back as, cut at a character only.
+    QTest::newRow("edited to 5a6f c3ab") << QByteArray("REG_MAP_KEY_WEB_USRNAME") << jose << "José" << "Zoë"
+                                         << QList<quint16> {0x5A6F, 0xC3AB, 0, 0, 0};
+    QTest::newRow("edited, cut before a two-byte character")
+        << QByteArray("REG_MAP_KEY_WEB_PASSWORD") << afterEnd << "12" << "abcdeé"
+        << QList<quint16> {0x6162, 0x6364, 0x6500};
+    QTest::newRow("edited, cut before a three-byte character")
+        << QByteArray("REG_MAP_KEY_WEB_USRNAME") << jose << "José" << "中文字母" << QList<quint16> {0xE4B8, 0xADE6, 0x9687, 0xE5AD, 0x9700};
+}
+
+void tst_DeviceConfigMain::textRegisters()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QList<quint16>, loaded);
+    QFETCH(QString, shownText);
+    QFETCH(QString, edited);
+    QFETCH(QList<quint16>, saved);
+
+    deviceConfigMain* page = newPage();
+    QScopedPointer<SocketPellaxioMaster> master(loadedMaster({}));
+    master->regMap[key].values = loaded;
+    page->setDevice(master.data(), -1);
+    QCOMPARE(shown(editor(page, key, 0)), shownText);
+    if (!edited.isNull())
+        edit(editor(page, key, 0), edited);
+    QCOMPARE(save(page).size(), 1);
+    QCOMPARE(master->regMap.value(key).values, saved);
+    // What was written shows as what was saved.
+    page->setDevice(master.data(), -1);
+    QCOMPARE(shown(editor(page, key, 0)), edited.isNull() ? shownText : ModbusCmd::regsToString(saved));
 }
 
 void tst_DeviceConfigMain::channelScaling()

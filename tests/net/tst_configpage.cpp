@@ -54,7 +54,7 @@ QJsonObject pageFixture()
         {"uart", QJsonObject {{"baud", 19200}, {"parity", "even"}}},
         {"modbus", QJsonObject {{"addr_offset", 5}, {"endianness", 2}, {"offline_time", 30},
                                 {"offline_fault_output", 1}}},
-        {"web", QJsonObject {{"user", "admin"}, {"password", "123456"}}},
+        {"web", QJsonObject {{"user", "admin"}, {"password", "Jösé"}}},
         {"boards", QJsonArray {QJsonObject {{"groups", groups}, {"io", io}, {"params", params}},
                                QJsonObject {{"groups", QJsonArray {QJsonArray {1, 8}}}}}}};
 }
@@ -174,7 +174,7 @@ void tst_ConfigPage::selectionFillsThePage()
     QCOMPARE(shown(child<QWidget>("spinBox_offline_time")), QString("30"));
     QCOMPARE(shown(child<QWidget>("comboBox_offline_io_output")), QString("1-使能"));
     QCOMPARE(shown(child<QWidget>("lineEdit_webpage_load_username")), QString("admin"));
-    QCOMPARE(shown(child<QWidget>("lineEdit_webpage_load_pass")), QString("123456"));
+    QCOMPARE(shown(child<QWidget>("lineEdit_webpage_load_pass")), QString("Jösé"));
     QCOMPARE(shown(child<QWidget>("cmbox_netmod_2")), QString("TCP 客户端"));
     QCOMPARE(shown(child<QWidget>("cmbox_dhcp_2")), QString("关闭"));
     QCOMPARE(shown(child<QWidget>("lineEdit_gateway_2")), QString("192.168.1.1"));
@@ -289,7 +289,8 @@ void tst_ConfigPage::editsSavedAndReadBack()
     QCOMPARE(sim.keyRegisters("REG_MAP_KEY_TEMP_Compensation", 0), (QList<quint16> {65336, quint16(offset)}));
     QCOMPARE(sim.keyRegisters("REG_MAP_KEY_AO_OUTPUT_RANGE", 0), (QList<quint16> {1, quint16(link == Serial ? 0 : 1)}));
     QCOMPARE(sim.keyRegisters("REG_MAP_KEY_SLAVE_STROE_ENABLE", 0), QList<quint16> {quint16(storeFlag)});
-    // Untouched values went back as they were.
+    // Untouched values went back as they were, a text beyond ASCII included.
+    QCOMPARE(sim.keyRegisters("REG_MAP_KEY_WEB_PASSWORD"), textRegs(QString("Jösé").toUtf8(), 3));
     QCOMPARE(sim.keyRegisters("REG_MAP_KEY_LINK_DES_DOMAIN"), textRegs("io.example.net", 64));
     QCOMPARE(sim.keyRegisters("REG_MAP_KEY_DI_FLITER", 0), (QList<quint16> {6, 7, 8, 9}));
     QCOMPARE(sim.keyRegisters("REG_MAP_KEY_AI_SAMPLING_RANGE", 0), (QList<quint16> {5, 3, 2}));
