@@ -184,6 +184,11 @@ bool HttpDownloader::saveReply()
     if (status < 200 || status > 299)
         return false;
     const QByteArray body = reply->readAll();
+    // Nothing is no firmware and no installer: kept, it would count as downloaded for good.
+    if (body.isEmpty()) {
+        qCDebug(lcUpdate) << "[HttpDownloader]" << "empty body";
+        return false;
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != body.size()) {
         qCDebug(lcUpdate) << "[HttpDownloader]" << "got" << body.size() << "of" << length.toLongLong() << "bytes";

@@ -13,9 +13,10 @@ class QTimer;
 // name the last query stored for its type: "主机" master firmware ("newMasterEdition"), "从机"
 // extension-board firmware ("newSlaveEdition"), "soft" this program's installer ("newsoftEdition").
 // Folder and name are taken when the download starts. Progress rows go to the log pane every
-// 1500 ms; the end is one row, saved or failed. The file is replaced only by a complete body: a
-// failed download leaves an older file of the same name as it was. After an installer is saved
-// the user is asked whether to install it now and, if not, whether to skip this version.
+// 1500 ms; the end is one row, saved or failed. The file is replaced only by a complete body
+// that holds something: a failed download leaves an older file of the same name as it was.
+// After an installer is saved the user is asked whether to install it now and, if not, whether
+// to skip this version.
 // Callers make one downloader per download, call startDownload() once and keep no pointer: it
 // deletes itself when done. Any other type text fetches the file and saves nothing.
 class HttpDownloader : public QObject

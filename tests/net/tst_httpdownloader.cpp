@@ -169,8 +169,12 @@ void tst_HttpDownloader::downloads_data()
     QTest::newRow("without a length, Chinese")
         << "从机" << QJsonObject {{"body", "firmware"}, {"length", false}} << none << "" << "CN"
         << QByteArray("firmware") << QStringList {"从机固件下载成功"} << 1;
-    QTest::newRow("empty 200") << "主机" << QJsonObject {{"body", ""}} << none << "" << "EN" << QByteArray()
-                               << QStringList {hostSaved} << 1;
+    // No file can be made of nothing: an empty body is a failed download.
+    QTest::newRow("empty 200") << "主机" << QJsonObject {{"body", ""}} << none << "" << "EN" << QByteArray("old")
+                               << QStringList {hostFailed} << 1;
+    QTest::newRow("empty 200 without a length, installer")
+        << "soft" << QJsonObject {{"body", ""}, {"length", false}} << none << "" << "CN" << QByteArray("old")
+        << QStringList {"上位机新版本下载失败,请检查网络和保存路径"} << 1;
     QTest::newRow("404 keeps the older file") << "主机" << QJsonObject {{"status", 404}} << none << "" << "EN"
                                               << QByteArray("old") << QStringList {hostFailed} << 1;
     QTest::newRow("redirect is not followed")
@@ -217,12 +221,15 @@ void tst_HttpDownloader::downloads()
     m_server.setRoutes({{"/f", route}});
     config.insert("Language", language);
     writeConfig(config);
-    const QString target = m_save.filePath(type == QStringLiteral("从机") ? kSlaveFile : kMasterFile);
+    const QString target = m_save.filePath(type == QStringLiteral("从机") ? kSlaveFile
+                                           : type == QStringLiteral("soft") ? kInstaller
+                                                                           : kMasterFile);
     writeFile(target, "old");
     // Where a climbing name would have put the file.
     const QString outside = QFileInfo(m_save.path() + "/../" + kMasterFile).absoluteFilePath();
     QFile::remove(outside);
 
+    BoxSequence boxes({}); // an installer question would show here
     const int first = logCount();
     if (url == QLatin1String("refused"))
         url = closedPortUrl() + "/f";
@@ -238,6 +245,7 @@ void tst_HttpDownloader::downloads()
     QCOMPARE(textsSince(first), rows);
     for (const LogRow& row : logSince(first))
         QVERIFY(!row.red);
+    QCOMPARE(boxes.titles, QStringList());
     QCOMPARE(readFile(target), content);
     if (requests < 0)
         QVERIFY(!m_server.requests().isEmpty());
