@@ -21,13 +21,29 @@ using UpdateSettings::chineseMessages;
 namespace {
 
 constexpr int kProgressIntervalMs = 1500;
+constexpr int kStallLimitMs = 30000;
 
 } // namespace
 
 HttpDownloader::HttpDownloader()
     : progressTimer(new QTimer(this))
+    , stallTimer(new QTimer(this))
 {
     connect(progressTimer, &QTimer::timeout, this, &HttpDownloader::pollProgress);
+    stallTimer->setSingleShot(true);
+    stallTimer->setInterval(kStallLimitMs);
+    connect(stallTimer, &QTimer::timeout, this, [this] {
+        if (!reply)
+            return;
+        qCDebug(lcUpdate) << "[HttpDownloader]" << "no data for" << stallTimer->interval() << "ms";
+        // The reply finishes at once, with an error: the download ends as failed.
+        reply->abort();
+    });
+}
+
+void HttpDownloader::setStallLimit(int ms)
+{
+    stallTimer->setInterval(ms);
 }
 
 HttpDownloader::~HttpDownloader() = default;
@@ -88,6 +104,13 @@ void HttpDownloader::startDownload(QUrl url, QString type)
     // A redirect is an answer of its own, not followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     reply = manager->get(request);
+    // A server that stops sending would hold the download open for ever: every sign of life
+    // (the headers, each piece of the body) gives it the stall limit again.
+    const auto alive = [this] { stallTimer->start(); };
+    connect(reply, &QNetworkReply::metaDataChanged, stallTimer, alive);
+    connect(reply, &QNetworkReply::readyRead, stallTimer, alive);
+    connect(reply, &QNetworkReply::downloadProgress, stallTimer, alive);
+    stallTimer->start();
     switch (kind) {
     case Kind::Master:
         connect(reply, &QNetworkReply::finished, this, &HttpDownloader::masterReplyFinished);
@@ -102,6 +125,7 @@ void HttpDownloader::startDownload(QUrl url, QString type)
         // Fetched and dropped: nothing to save, no row.
         connect(reply, &QNetworkReply::finished, this, [this] {
             progressTimer->stop();
+            stallTimer->stop();
             deleteLater();
         });
         break;
@@ -162,6 +186,7 @@ void HttpDownloader::softReplyFinished()
 void HttpDownloader::finishTransfer()
 {
     progressTimer->stop();
+    stallTimer->stop();
     if (!reply)
         return;
     const bool saved = saveReply();

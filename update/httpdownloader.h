@@ -28,6 +28,8 @@ public:
     ~HttpDownloader() override;
 
     void startDownload(QUrl url, QString type);
+    // How long a transfer may bring no byte before it ends as failed (30 s; tests shorten it).
+    void setStallLimit(int ms);
 
     // Where a file of that name in that folder is saved (and looked for, and started from);
     // empty when the folder is not set or the name is no plain file name.
@@ -56,6 +58,7 @@ private:
     void fail(const QString& why);
 
     QTimer* progressTimer;
+    QTimer* stallTimer;
     QUrl url;
     QNetworkRequest request;
     QNetworkReply* reply = nullptr;

@@ -1,6 +1,7 @@
 // The downloader against the stand-in update server on 127.0.0.1 inside the test's private
 // network namespace: saving, failures that keep an older file, progress rows, the names and
 // folder taken at start, and the install and skip questions after an installer.
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
     void skipVersionText();
     void downloads_data();
     void downloads();
+    void stalledTransfers_data();
+    void stalledTransfers();
     void progressRows_data();
     void progressRows();
     void progressSlot_data();
@@ -254,6 +257,59 @@ void tst_HttpDownloader::downloads()
     QVERIFY(!QFile::exists(outside));
     // Nothing half-written is left beside the target.
     QCOMPARE(QDir(m_save.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(target).fileName()});
+}
+
+void tst_HttpDownloader::stalledTransfers_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonObject>("route");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QByteArray>("content"); // of the target file afterwards
+
+    QTest::newRow("stalls mid-body") << "主机" << QJsonObject {{"size", 100000}, {"stall", 5000}} << "EN"
+                                     << QStringList {"Failed to download the host firmware,Check the network and save path"}
+                                     << QByteArray("old");
+    QTest::newRow("installer stalls mid-body, Chinese")
+        << "soft" << QJsonObject {{"size", 100000}, {"stall", 70000}} << "CN"
+        << QStringList {"上位机新版本下载失败,请检查网络和保存路径"} << QByteArray("old");
+    QTest::newRow("stalls without a length") << "从机" << QJsonObject {{"size", 100000}, {"stall", 1}, {"length", false}}
+                                             << "CN" << QStringList {"从机固件下载失败,请检查网络和保存路径"}
+                                             << QByteArray("old");
+    // Slow, twice as long as the limit in all, but never still for as long: it is saved.
+    QTest::newRow("slow but moving") << "主机" << QJsonObject {{"size", 20000}, {"chunk", 1000}, {"pause_ms", 150}}
+                                     << "EN" << QStringList {"The host firmware is downloaded successfully"}
+                                     << generated(20000);
+}
+
+// A transfer that brings no byte for the stall limit (shortened here from its 30 s) ends as a
+// failed download, and an older file stays.
+void tst_HttpDownloader::stalledTransfers()
+{
+    QFETCH(QString, type);
+    QFETCH(QJsonObject, route);
+    QFETCH(QString, language);
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, content);
+
+    writeConfig({{"Language", language}});
+    m_server.setRoutes({{"/f", route}});
+    const QString target = m_save.filePath(type == QStringLiteral("从机") ? kSlaveFile
+                                           : type == QStringLiteral("soft") ? kInstaller
+                                                                           : kMasterFile);
+    writeFile(target, "old");
+    BoxSequence boxes({QMessageBox::No, QMessageBox::No});
+    const int first = logCount();
+    QPointer<HttpDownloader> downloader = new HttpDownloader;
+    downloader->setStallLimit(1500);
+    downloader->startDownload(QUrl(m_server.url() + "/f"), type);
+    QTRY_VERIFY_WITH_TIMEOUT(downloader.isNull(), 20000);
+
+    // The result rows, after any progress rows.
+    QCOMPARE(textsSince(first).filter(QRegularExpression("^(?!downloaded：|已下载:)")), rows);
+    QCOMPARE(readFile(target), content);
+    QCOMPARE(QDir(m_save.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(target).fileName()});
+    QCOMPARE(boxes.titles, QStringList());
 }
 
 void tst_HttpDownloader::progressRows_data()

@@ -21,6 +21,9 @@ A route is an object; every member is optional:
   "cut"       close the connection after this many bytes of the body (an interrupted transfer;
               the headers still announce the whole length)
   "drop"      true: close the connection without any answer (an empty reply)
+  "stall"     send this many bytes of the body, then nothing more while the connection stays
+              open, until the client gives up (a transfer that stalls; the headers still
+              announce the whole length)
 The text "{base}" in a body or a location becomes "http://127.0.0.1:<port>", so that search
 replies can name download addresses on this server.
 
@@ -149,6 +152,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if "cut" in route:
             data = data[:route["cut"]]
+        if "stall" in route:
+            self.stall(data[:route["stall"]])
+            return
         chunk = route.get("chunk") or len(data) or 1
         try:
             for start in range(0, len(data), chunk):
@@ -157,6 +163,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(route.get("pause_ms", 0) / 1000.0)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave up
+
+    def stall(self, data):
+        try:
+            self.wfile.write(data)
+            self.wfile.flush()
+            # The client sends nothing more: recv() returns only once it has closed.
+            while self.connection.recv(1024):
+                pass
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
 
     def log_message(self, *args):
         pass
