@@ -496,7 +496,7 @@ void VUdpDeviceManager::addDeviceItem(SocketPellaxioMaster* master)
 {
     if (!master)
         return;
-    const bool firmwareQueried = searchnewedition::searchFirmEdition();
+    const searchnewedition::FirmwareAnswer firmware = searchnewedition::searchFirmEdition();
 
     auto* row = new QTreeWidgetItem;
     row->setText(0, master->moduleModel());
@@ -505,13 +505,12 @@ void VUdpDeviceManager::addDeviceItem(SocketPellaxioMaster* master)
         row->setData(column, Qt::UserRole, moduleData(master));
     // A row must be in the tree before it can hold a button.
     ui->udpDeviceList->addTopLevelItem(row);
-    const bool masterNewer =
-        hasNewerFirmware(master, offeredVersion(readJsonValue(QStringLiteral("newMasterEdition"), QString()).toString()));
+    const bool masterNewer = hasNewerFirmware(master, offeredVersion(firmware.newestFile(QStringLiteral("主机"))));
     if (masterNewer)
         ++masterUpgradeCount;
     addUpgradeButton(row, masterNewer);
 
-    const double offeredSlave = offeredVersion(readJsonValue(QStringLiteral("newSlaveEdition"), QString()).toString());
+    const double offeredSlave = offeredVersion(firmware.newestFile(QStringLiteral("从机")));
     for (int j = 0; j < master->slaveList.size(); ++j) {
         PellaxioSlaveDeviceInfo* board = master->slaveList.at(j);
         auto* child = new QTreeWidgetItem(row);
@@ -526,8 +525,8 @@ void VUdpDeviceManager::addDeviceItem(SocketPellaxioMaster* master)
         addUpgradeButton(child, boardNewer);
     }
 
-    searchnewedition::firmDownlod(masterUpgradeCount, QStringLiteral("主机"), firmwareQueried);
-    searchnewedition::firmDownlod(slaveUpgradeCount, QStringLiteral("从机"), firmwareQueried);
+    searchnewedition::firmDownlod(masterUpgradeCount, QStringLiteral("主机"), firmware);
+    searchnewedition::firmDownlod(slaveUpgradeCount, QStringLiteral("从机"), firmware);
 }
 
 void VUdpDeviceManager::onMasterUpgradeClicked(QTreeWidgetItem* item, QPushButton* button)
@@ -566,12 +565,12 @@ void VUdpDeviceManager::on_cheakNewEdition_clicked()
     }
     holdPanel();
     // Without an answer the stored names are an older query's: nothing is judged from them.
-    const bool reached = searchnewedition::queryFirmware();
+    const searchnewedition::FirmwareAnswer firmware = searchnewedition::queryFirmware();
 
-    const double offeredMaster = offeredVersion(readJsonValue(QStringLiteral("newMasterEdition"), QString()).toString());
-    const double offeredSlave = offeredVersion(readJsonValue(QStringLiteral("newSlaveEdition"), QString()).toString());
+    const double offeredMaster = offeredVersion(firmware.newestFile(QStringLiteral("主机")));
+    const double offeredSlave = offeredVersion(firmware.newestFile(QStringLiteral("从机")));
     QTreeWidget* tree = ui->udpDeviceList;
-    for (int i = 0; reached && i < tree->topLevelItemCount(); ++i) {
+    for (int i = 0; firmware.reached && i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = tree->topLevelItem(i);
         if (hasNewerFirmware(moduleOf(row), offeredMaster)) {
             ++manualMasterUpgradeCount;
@@ -591,8 +590,8 @@ void VUdpDeviceManager::on_cheakNewEdition_clicked()
     // The downloads run only with the switch open; the user's own choice is put back after them.
     const QString userChoice = readJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("CLOSE")).toString();
     writeJsonValue(QStringLiteral("HardAutoCheck"), QStringLiteral("OPEN"));
-    searchnewedition::firmDownlod(manualMasterUpgradeCount, QStringLiteral("主机"), reached);
-    searchnewedition::firmDownlod(manualSlaveUpgradeCount, QStringLiteral("从机"), reached);
+    searchnewedition::firmDownlod(manualMasterUpgradeCount, QStringLiteral("主机"), firmware);
+    searchnewedition::firmDownlod(manualSlaveUpgradeCount, QStringLiteral("从机"), firmware);
     writeJsonValue(QStringLiteral("HardAutoCheck"), userChoice);
     releasePanel();
 }

@@ -79,11 +79,13 @@ bool autoupdateset::fileExistsInDirectory(QString directoryPath, QString fileNam
 
 void autoupdateset::on_checknewedition_clicked()
 {
-    if (!httpsPost::postAndWait({{httpsPost::softwarePrefix(), 1000}})) {
+    httpsPost::Families listed;
+    if (!httpsPost::postAndWait({{httpsPost::softwarePrefix(), 1000}}, &listed)) {
         QMessageBox::information(this, tr("提示"), tr("无法连接服务器，请检测网络！"), QMessageBox::Ok);
         return;
     }
-    const QString newest = text(QStringLiteral("newsoftEdition"));
+    // An answer without an installer offers no new version: the name stored is an older answer's.
+    const QString newest = listed.testFlag(httpsPost::Installer) ? text(QStringLiteral("newsoftEdition")) : QString();
     const QString saveFolder = text(QStringLiteral("SavePath"));
     const double newVersion = httpsPost::installerVersion(newest);
     const double running = text(QStringLiteral("softEdition")).toDouble();

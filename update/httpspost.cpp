@@ -182,16 +182,19 @@ void httpsPost::storeNewest(const QJsonArray& files)
     }
     // The winner's name decides the family, whatever prefix was asked for.
     if (bestName.contains(masterFirmwarePrefix())) {
+        m_stored = MasterFirmware;
         writeJsonValue(QStringLiteral("newMasterEdition"), bestName);
         writeJsonValue(QStringLiteral("masterURL"), bestUrl);
         writeJsonValue(QStringLiteral("masterNote"), bestNote);
         qCDebug(lcUpdate) << "[httpsPost]" << "maxNote: " << bestNote;
     } else if (bestName.contains(slaveFirmwarePrefix())) {
+        m_stored = SlaveFirmware;
         writeJsonValue(QStringLiteral("newSlaveEdition"), bestName);
         writeJsonValue(QStringLiteral("slaveURL"), bestUrl);
         writeJsonValue(QStringLiteral("slaveNote"), bestNote);
         qCDebug(lcUpdate) << "[httpsPost]" << "newSlaveEdition: " << bestName;
     } else if (bestName.contains(softwarePrefix())) {
+        m_stored = Installer;
         writeJsonValue(QStringLiteral("newsoftEdition"), bestName);
         writeJsonValue(QStringLiteral("softURL"), bestUrl);
         writeJsonValue(QStringLiteral("softNote"), bestNote);
@@ -208,22 +211,26 @@ void httpsPost::finish(bool succeeded)
     deleteLater();
 }
 
-bool httpsPost::postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits)
+bool httpsPost::postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits, Families* listed)
 {
     // The counts live only as long as this wait; a query answering later finds no receiver.
     QObject receiver;
     int sent = 0;
     int known = 0;
     bool allSucceeded = true;
+    Families stored;
     for (const auto& step : prefixesAndWaits) {
         auto* query = new httpsPost;
-        connect(query, &httpsPost::outcomeKnown, &receiver, [&known, &allSucceeded](bool succeeded) {
+        connect(query, &httpsPost::outcomeKnown, &receiver, [&known, &allSucceeded, &stored, query](bool succeeded) {
             ++known;
             allSucceeded = allSucceeded && succeeded;
+            stored |= query->storedFamily();
         });
         query->post(serverUrl(), step.first);
         ++sent;
         Common::processEventsFor(step.second, [&known, &sent] { return known == sent; });
     }
+    if (listed)
+        *listed = stored;
     return known == sent && allSucceeded;
 }

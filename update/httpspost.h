@@ -23,6 +23,10 @@ class httpsPost : public QObject
     Q_OBJECT
 
 public:
+    // The families of files on the server; an answer stores the newest file of one of them.
+    enum Family { NoFamily = 0x0, MasterFirmware = 0x1, SlaveFirmware = 0x2, Installer = 0x4 };
+    Q_DECLARE_FLAGS(Families, Family)
+
     httpsPost();
     ~httpsPost() override;
 
@@ -33,7 +37,10 @@ public:
     // with events processed, and answers whether every query succeeded within those waits. A wait
     // ends early once every query sent so far has its outcome. A reply that comes after its wait
     // counts as a failure here, though it still stores its results when it arrives.
-    static bool postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits);
+    // listed, when given, receives the families whose newest file the answers within the waits
+    // stored. A family missing there was in none of them: what is stored for it is an older
+    // answer's, and it offers no new version.
+    static bool postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits, Families* listed = nullptr);
 
     // The server's base address: NETCFG_UPDATE_URL when set, else the built-in placeholder.
     static QUrl serverUrl();
@@ -59,6 +66,10 @@ public:
     // name lookup, and a request fails at once as for an unknown host.
     static bool isReservedHost(const QUrl& url);
 
+    // The family whose newest file the answer stored; none before the answer, or when the
+    // answer listed no file this program knows.
+    Family storedFamily() const { return m_stored; }
+
     QUrl url;
     QNetworkRequest request;
     QNetworkReply* reply = nullptr;
@@ -73,4 +84,8 @@ private:
     // Stores the newest plain-named file of the list under its family's keys.
     void storeNewest(const QJsonArray& files);
     void finish(bool succeeded);
+
+    Family m_stored = NoFamily;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(httpsPost::Families)

@@ -48,7 +48,8 @@ void searchnewedition::searchSoftEdition()
     startupTimer->stop();
     if (text(QStringLiteral("SoftAutoCheck")) != kOpen)
         return;
-    const bool reached = httpsPost::postAndWait({{httpsPost::softwarePrefix(), 1000}});
+    httpsPost::Families listed;
+    const bool reached = httpsPost::postAndWait({{httpsPost::softwarePrefix(), 1000}}, &listed);
     const bool chinese = chineseMessages();
     if (!reached) {
         logRow(chinese ? tr("无法连接服务器，请检测网络!") : tr("Unable to connect to the server. Check the network!"));
@@ -59,7 +60,8 @@ void searchnewedition::searchSoftEdition()
         return;
     }
 
-    const QString newest = text(QStringLiteral("newsoftEdition"));
+    // An answer without an installer offers no new version: the name stored is an older answer's.
+    const QString newest = listed.testFlag(httpsPost::Installer) ? text(QStringLiteral("newsoftEdition")) : QString();
     const QString saveFolder = text(QStringLiteral("SavePath"));
     const double newVersion = httpsPost::installerVersion(newest);
     const double running = text(QStringLiteral("softEdition")).toDouble();
@@ -86,24 +88,35 @@ void searchnewedition::searchSoftEdition()
     }
 }
 
-bool searchnewedition::queryFirmware()
+QString searchnewedition::FirmwareAnswer::newestFile(const QString& upType) const
 {
-    return httpsPost::postAndWait({{httpsPost::masterFirmwarePrefix(), 100}, {httpsPost::slaveFirmwarePrefix(), 1000}});
+    const bool master = upType == QStringLiteral("主机");
+    if (reached && !listed.testFlag(master ? httpsPost::MasterFirmware : httpsPost::SlaveFirmware))
+        return QString();
+    return text(master ? QStringLiteral("newMasterEdition") : QStringLiteral("newSlaveEdition"));
 }
 
-bool searchnewedition::searchFirmEdition()
+searchnewedition::FirmwareAnswer searchnewedition::queryFirmware()
+{
+    FirmwareAnswer answer;
+    answer.reached = httpsPost::postAndWait(
+        {{httpsPost::masterFirmwarePrefix(), 100}, {httpsPost::slaveFirmwarePrefix(), 1000}}, &answer.listed);
+    return answer;
+}
+
+searchnewedition::FirmwareAnswer searchnewedition::searchFirmEdition()
 {
     if (text(QStringLiteral("HardAutoCheck")) != kOpen)
-        return false;
+        return FirmwareAnswer();
     return queryFirmware();
 }
 
-void searchnewedition::firmDownlod(int& needUpCnt, QString upType, bool serverReached)
+void searchnewedition::firmDownlod(int& needUpCnt, QString upType, const FirmwareAnswer& answer)
 {
     if (text(QStringLiteral("HardAutoCheck")) != kOpen)
         return;
     const bool chinese = chineseMessages();
-    if (!serverReached) {
+    if (!answer.reached) {
         logRow(chinese ? tr("无法连接服务器，请检测网络!") : tr("Unable to connect to the server. Check the network!"));
         needUpCnt = 0;
         return;
@@ -111,7 +124,7 @@ void searchnewedition::firmDownlod(int& needUpCnt, QString upType, bool serverRe
     const bool master = upType == QStringLiteral("主机");
     const QString kind = chinese ? (master ? QStringLiteral("主机") : QStringLiteral("从机"))
                                  : (master ? QStringLiteral("host") : QStringLiteral("slave"));
-    const QString fileName = text(master ? QStringLiteral("newMasterEdition") : QStringLiteral("newSlaveEdition"));
+    const QString fileName = answer.newestFile(upType);
 
     if (fileExistsInDirectory(text(QStringLiteral("SavePath")), fileName) && needUpCnt > 0) {
         logRow(chinese ? tr("最新版本%1固件已下载,可直接升级").arg(kind)
@@ -119,7 +132,8 @@ void searchnewedition::firmDownlod(int& needUpCnt, QString upType, bool serverRe
                             "firmware")
                              .arg(kind));
         needUpCnt = 0;
-    } else if (needUpCnt <= 0) {
+    } else if (needUpCnt <= 0 || fileName.isEmpty()) {
+        // No module to upgrade, or no new version of this kind.
         logRow(chinese ? tr("未发现可以升级的%1").arg(kind) : tr("No upgradable %1 is found").arg(kind));
     } else {
         (new HttpDownloader)

@@ -122,7 +122,10 @@ void tst_VUdpDeviceManagerUpdate::firmDownlod()
 
     const int firstLog = logCount();
     int needUpCnt = count;
-    searchnewedition::firmDownlod(needUpCnt, upType, serverReached);
+    searchnewedition::FirmwareAnswer answer;
+    answer.reached = serverReached;
+    answer.listed = httpsPost::MasterFirmware | httpsPost::SlaveFirmware;
+    searchnewedition::firmDownlod(needUpCnt, upType, answer);
 
     QCOMPARE(needUpCnt, countAfter);
     const QList<LogRow> rows = logSince(firstLog);

@@ -176,7 +176,7 @@ void tst_AutoUpdateSet::folderChoice()
 
 void tst_AutoUpdateSet::manualCheck_data()
 {
-    QTest::addColumn<QString>("server");  // "up", "refused" or "error status"
+    QTest::addColumn<QString>("server");  // "up", "refused", "error status", "no installer" or "empty list"
     QTest::addColumn<QString>("newest");  // offered by the server
     QTest::addColumn<bool>("saved");      // already in the save folder
     QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
@@ -192,6 +192,12 @@ void tst_AutoUpdateSet::manualCheck_data()
     // Older names stored, but no answer to this check: nothing is judged from them.
     QTest::newRow("error status") << "error status" << "FW-9800-14.zip" << true << Answers {QMessageBox::Ok}
                                   << QStringList {offline} << QStringList() << false << false;
+    // An answer without an installer offers no new version, whatever an older answer stored.
+    QTest::newRow("no installer listed") << "no installer" << "FW-9800-14.zip" << false << Answers {QMessageBox::Ok}
+                                         << QStringList {"当前已是最新版本！"} << QStringList() << false << false;
+    QTest::newRow("empty list, an older answer's installer saved")
+        << "empty list" << "FW-9800-14.zip" << true << Answers {QMessageBox::Ok} << QStringList {"当前已是最新版本！"}
+        << QStringList() << false << false;
     QTest::newRow("up to date") << "up" << "FW-9800-13.zip" << true << Answers {QMessageBox::Ok}
                                 << QStringList {"当前已是最新版本！"} << QStringList() << false << false;
     QTest::newRow("newer and saved") << "up" << "FW-9800-14.zip" << true << Answers()
@@ -219,9 +225,14 @@ void tst_AutoUpdateSet::manualCheck()
     QFETCH(bool, downloaded);
 
     const QString soft = httpsPost::softwarePrefix();
-    m_server.setRoutes({{soft, server == QLatin1String("error status") ? QJsonObject {{"status", 502}}
-                                                                        : filesReply({file(newest, "{base}/setup")})},
-                        {"/setup", QJsonObject {{"body", "setup"}}}});
+    QJsonObject answer = filesReply({file(newest, "{base}/setup")});
+    if (server == QLatin1String("error status"))
+        answer = QJsonObject {{"status", 502}};
+    else if (server == QLatin1String("no installer"))
+        answer = filesReply({file(httpsPost::masterFirmwarePrefix() + "24.qbin", "{base}/setup")});
+    else if (server == QLatin1String("empty list"))
+        answer = filesReply({});
+    m_server.setRoutes({{soft, answer}, {"/setup", QJsonObject {{"body", "setup"}}}});
     if (server == QLatin1String("refused"))
         qputenv("NETCFG_UPDATE_URL", closedPortUrl().toLatin1());
     QTemporaryDir save;

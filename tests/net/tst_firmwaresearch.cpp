@@ -247,7 +247,7 @@ void tst_FirmwareSearch::firmwareQueryFollowsSwitch()
     writeConfig({{"HardAutoCheck", hardAutoCheck}});
 
     const bool on = hardAutoCheck == QLatin1String("OPEN");
-    QCOMPARE(searchnewedition::searchFirmEdition(), on);
+    QCOMPARE(searchnewedition::searchFirmEdition().reached, on);
     if (!on)
         QTest::qWait(300);
 
@@ -258,7 +258,7 @@ void tst_FirmwareSearch::firmwareQueryFollowsSwitch()
 
 void tst_FirmwareSearch::manualCheck_data()
 {
-    QTest::addColumn<QString>("server"); // "up", "refused" or "error status"
+    QTest::addColumn<QString>("server"); // "up", "refused", "error status" or "no master firmware"
     QTest::addColumn<QString>("switchBefore");
     QTest::addColumn<QList<bool>>("enabled"); // master A, its boards 0 and 1, master B
     QTest::addColumn<QStringList>("expectedLog");
@@ -270,6 +270,11 @@ void tst_FirmwareSearch::manualCheck_data()
         << QStringList {"The latest version of the host firmware has been downloaded. You can directly upgrade the "
                         "firmware",
                         "New slave is being automatically downloaded", "The slave firmware is downloaded successfully"};
+    // The answer lists no master firmware: the newer one an older answer named is no new version.
+    QTest::newRow("no master firmware, older names stored")
+        << "no master firmware" << "CLOSE" << QList<bool> {false, true, false, false}
+        << QStringList {"No upgradable host is found", "New slave is being automatically downloaded",
+                        "The slave firmware is downloaded successfully"};
     QTest::newRow("no server") << "refused" << "OPEN" << QList<bool> {false, false, false, false} << unreachable;
     // The names stored by an older query say nothing about this check.
     QTest::newRow("error status, older names stored")
@@ -288,7 +293,9 @@ void tst_FirmwareSearch::manualCheck()
     if (server == QLatin1String("error status"))
         setRoutes({{"*", QJsonObject {{"status", 500}}}});
     else
-        setRoutes({{master, filesReply({file(master + "12.qbin", "{base}/m.qbin")})},
+        setRoutes({{master, filesReply(server == QLatin1String("no master firmware")
+                                           ? QJsonArray()
+                                           : QJsonArray {file(master + "12.qbin", "{base}/m.qbin")})},
                    {slave, filesReply({file(slave + "13.qbin", "{base}/s.qbin")})},
                    {"/s.qbin", QJsonObject {{"body", "board firmware"}}}});
     if (server == QLatin1String("refused"))
@@ -314,6 +321,8 @@ void tst_FirmwareSearch::manualCheck()
     writeConfig({{"HardAutoCheck", switchBefore}, {"SavePath", saveDir.path()}});
     if (server == QLatin1String("error status"))
         writeConfig({{"newMasterEdition", master + "15.qbin"}, {"newSlaveEdition", slave + "15.qbin"}});
+    else if (server == QLatin1String("no master firmware"))
+        writeConfig({{"newMasterEdition", master + "15.qbin"}, {"masterURL", m_server.url() + "/m.qbin"}});
 
     const int firstLog = logCount();
     panel->findChild<QPushButton*>(QStringLiteral("cheakNewEdition"))->click();
@@ -322,7 +331,8 @@ void tst_FirmwareSearch::manualCheck()
         QCOMPARE(buttons.at(i)->isEnabled(), enabled.at(i));
     // The board firmware not saved yet is fetched.
     QTRY_COMPARE_WITH_TIMEOUT(textsSince(firstLog), expectedLog, 5000);
-    if (server == QLatin1String("up"))
+    const bool answered = server == QLatin1String("up") || server == QLatin1String("no master firmware");
+    if (answered)
         QCOMPARE(readFile(saveDir.filePath(slave + "13.qbin")), QByteArray("board firmware"));
     // The user's own choice survives the check.
     QCOMPARE(readJsonValue("HardAutoCheck").toString(), switchBefore);
@@ -333,7 +343,7 @@ void tst_FirmwareSearch::manualCheck()
     QStringList asked {"POST " + master, "POST " + slave};
     if (server == QLatin1String("refused"))
         asked.clear();
-    else if (server == QLatin1String("up"))
+    else if (answered)
         asked << "GET /s.qbin";
     QCOMPARE(m_server.requestSummary(), asked);
     // Whatever was counted has been dealt with.

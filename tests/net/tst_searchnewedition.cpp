@@ -46,6 +46,8 @@ private slots:
     void installerDecision();
     void firmwareDownloads_data();
     void firmwareDownloads();
+    void answerWithoutTheFamily_data();
+    void answerWithoutTheFamily();
 
 private:
     UpdateServer m_server;
@@ -292,12 +294,13 @@ void tst_SearchNewEdition::firmwareDownloads()
                         {"/m.qbin", QJsonObject {{"size", 3000}}},
                         {"/s.qbin", QJsonObject {{"size", 2000}}}});
     writeConfig({{"Language", language}});
-    QVERIFY(searchnewedition::searchFirmEdition());
+    const searchnewedition::FirmwareAnswer answer = searchnewedition::searchFirmEdition();
+    QVERIFY(answer.reached);
 
     const bool isMaster = upType == QStringLiteral("主机");
     int count = 2;
     const int first = logCount();
-    searchnewedition::firmDownlod(count, upType, true);
+    searchnewedition::firmDownlod(count, upType, answer);
     QCOMPARE(count, 0);
     QTRY_COMPARE_WITH_TIMEOUT(logSince(first).size(), 2, 10000);
     QCOMPARE(textsSince(first), rows);
@@ -306,8 +309,71 @@ void tst_SearchNewEdition::firmwareDownloads()
 
     // Once saved, the next decision finds it.
     count = 1;
-    searchnewedition::firmDownlod(count, upType, true);
+    searchnewedition::firmDownlod(count, upType, answer);
     QCOMPARE(textsSince(first), rows + QStringList {savedRow});
+}
+
+void tst_SearchNewEdition::answerWithoutTheFamily_data()
+{
+    QTest::addColumn<QString>("check"); // "soft": the installer check; else the firmware kind
+    QTest::addColumn<QJsonArray>("files"); // what every answer lists
+    QTest::addColumn<bool>("saved");       // the file an older answer named is in the save folder
+    QTest::addColumn<QStringList>("rows");
+
+    const QJsonArray masterOnly {file(httpsPost::masterFirmwarePrefix() + "24.qbin", "{base}/new")};
+    QTest::newRow("installer, empty list") << "soft" << QJsonArray() << false << QStringList {kUpToDate};
+    QTest::newRow("installer, firmware only, older installer saved")
+        << "soft" << masterOnly << true << QStringList {kUpToDate};
+    QTest::newRow("host, empty lists") << "主机" << QJsonArray() << false
+                                       << QStringList {"No upgradable host is found"};
+    QTest::newRow("board, host firmware only, older board firmware saved")
+        << "从机" << masterOnly << true << QStringList {"未发现可以升级的从机"};
+}
+
+// A successful answer that lists nothing of a family offers no new version of it: the newer
+// names an older answer stored are neither downloaded nor started.
+void tst_SearchNewEdition::answerWithoutTheFamily()
+{
+    QFETCH(QString, check);
+    QFETCH(QJsonArray, files);
+    QFETCH(bool, saved);
+    QFETCH(QStringList, rows);
+
+    const QString master = httpsPost::masterFirmwarePrefix();
+    const QString slave = httpsPost::slaveFirmwarePrefix();
+    m_server.setRoutes({{"*", filesReply(files)}, {"/old", QJsonObject {{"body", "old"}}}});
+    const QString oldUrl = m_server.url() + "/old";
+    writeConfig({{"newsoftEdition", "FW-9800-14.zip"},
+                 {"softURL", oldUrl},
+                 {"newMasterEdition", master + "25.qbin"},
+                 {"masterURL", oldUrl},
+                 {"newSlaveEdition", slave + "12.qbin"},
+                 {"slaveURL", oldUrl},
+                 {"Language", check == QStringLiteral("从机") ? "CN" : "EN"}});
+    if (saved) {
+        const QString older = check == QLatin1String("soft") ? QStringLiteral("FW-9800-14.zip")
+                              : check == QStringLiteral("主机") ? master + "25.qbin"
+                                                                : slave + "12.qbin";
+        QFile file(m_save.filePath(older));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    BoxSequence boxes({});
+
+    const int first = logCount();
+    if (check == QLatin1String("soft")) {
+        searchnewedition checker;
+        checker.searchSoftEdition();
+        QVERIFY(!timerOf(checker, "periodicTimer")->isActive());
+    } else {
+        const searchnewedition::FirmwareAnswer answer = searchnewedition::searchFirmEdition();
+        QVERIFY(answer.reached);
+        int count = 2;
+        searchnewedition::firmDownlod(count, check, answer);
+    }
+    // Every other decision would have logged its row, started or fetched at once.
+    QCOMPARE(textsSince(first), rows);
+    QCOMPARE(m_launcher.started, QStringList());
+    QCOMPARE(boxes.titles, QStringList());
 }
 
 QTEST_MAIN(tst_SearchNewEdition)
