@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include "httpdownloader.h"
 #include "httpspost.h"
@@ -79,6 +81,14 @@ bool autoupdateset::fileExistsInDirectory(QString directoryPath, QString fileNam
 
 void autoupdateset::on_checknewedition_clicked()
 {
+    // The check waits for the answer and asks its question with events processed: a click
+    // meanwhile would run a second check inside this one.
+    if (checking)
+        return;
+    const QScopedValueRollback<bool> busy(checking, true);
+    ui->checknewedition->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { ui->checknewedition->setEnabled(true); });
+
     httpsPost::Families listed;
     if (!httpsPost::postAndWait({{httpsPost::softwarePrefix(), 1000}}, &listed)) {
         QMessageBox::information(this, tr("提示"), tr("无法连接服务器，请检测网络！"), QMessageBox::Ok);

@@ -8,7 +8,8 @@ class autoupdateset;
 
 // The update settings window: the download folder ("SavePath"), the two automatic-check switches
 // ("SoftAutoCheck", "HardAutoCheck") and a manual check for a newer installer of this program.
-// Every slot reads the settings afresh; the window keeps no state of its own.
+// Every slot reads the settings afresh; the window keeps no state of its own but whether its
+// manual check is running.
 class autoupdateset : public QWidget
 {
     Q_OBJECT
@@ -26,4 +27,5 @@ public slots:
 
 private:
     Ui::autoupdateset* ui;
+    bool checking = false;
 };

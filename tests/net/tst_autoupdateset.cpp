@@ -59,6 +59,7 @@ private slots:
     void folderChoice();
     void manualCheck_data();
     void manualCheck();
+    void clickWhileChecking();
 
 private:
     UpdateServer m_server;
@@ -256,6 +257,38 @@ void tst_AutoUpdateSet::manualCheck()
     QCOMPARE(m_server.requestSummary().contains("GET /setup"), downloaded);
     if (downloaded)
         QCOMPARE(QFileInfo(save.filePath(newest)).size(), qint64(5));
+}
+
+// Clicks that come while a check runs (here from within its wait for the answer) are refused:
+// one query and one question; once it is over the button checks again.
+void tst_AutoUpdateSet::clickWhileChecking()
+{
+    const QString soft = httpsPost::softwarePrefix();
+    m_server.setRoutes({{soft, filesReply({file("FW-9800-14.zip", "{base}/setup")})}});
+    QTemporaryDir save;
+    writeConfig({{"SavePath", save.path()}, {"softEdition", "1.3"}});
+
+    autoupdateset window(nullptr);
+    auto* button = window.findChild<QPushButton*>("checknewedition");
+    BoxSequence answerer({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+    bool clickedDuringCheck = false;
+    bool enabledDuringCheck = true;
+    QTimer::singleShot(0, &window, [&] {
+        clickedDuringCheck = true;
+        enabledDuringCheck = button->isEnabled();
+        button->click();
+        window.on_checknewedition_clicked();
+    });
+    button->click();
+    QVERIFY(clickedDuringCheck);
+    QVERIFY(!enabledDuringCheck);
+    QCOMPARE(answerer.texts, QStringList {"是否立即开始下载"});
+    QCOMPARE(m_server.requestSummary(), QStringList {"POST " + soft});
+
+    QVERIFY(button->isEnabled());
+    button->click();
+    QCOMPARE(answerer.texts, (QStringList {"是否立即开始下载", "是否立即开始下载"}));
+    QCOMPARE(m_server.requestSummary(), (QStringList {"POST " + soft, "POST " + soft}));
 }
 
 QTEST_MAIN(tst_AutoUpdateSet)
