@@ -80,20 +80,33 @@ bool serialSocket::isCompleteReply(const QByteArray& data)
     return quint8(data.at(6)) == (computed >> 8) && quint8(data.at(7)) == (computed & 0xFF);
 }
 
+bool serialSocket::takeArrivedBytes()
+{
+    bool any = !serialPort->readAll().isEmpty();
+    // Qt reads from the driver only while events are processed; what the driver still holds
+    // has arrived all the same. One read takes all of it.
+    if (serialPort->waitForReadyRead(0))
+        any = !serialPort->readAll().isEmpty() || any;
+    return any;
+}
+
 void serialSocket::keepInterFrameGap()
 {
-    // Bytes that came unasked (a late reply, noise) count as traffic on the line just now.
-    if (!serialPort->readAll().isEmpty())
-        lastTraffic.restart();
-    serialPort->clear(QSerialPort::Input);
-    if (!lastTraffic.isValid())
-        return;
-    const qint64 leftNs = interFrameGapNs(serialPort->baudRate()) - lastTraffic.nsecsElapsed();
-    if (leftNs > 0) {
+    // Bytes that came unasked (a late reply, noise) are dropped, and count as traffic on the line
+    // just now: the gap runs from the last byte seen. A line that never falls quiet for a whole
+    // gap holds the request back for at most a silence time.
+    const int baud = serialPort->baudRate();
+    QElapsedTimer waited;
+    waited.start();
+    while (serialPort->isOpen()) {
+        if (takeArrivedBytes())
+            lastTraffic.restart();
+        if (!lastTraffic.isValid())
+            return;
+        const qint64 leftNs = interFrameGapNs(baud) - lastTraffic.nsecsElapsed();
+        if (leftNs <= 0 || waited.elapsed() >= frameTimeout(baud))
+            return;
         Common::delayMs(int((leftNs + 999999) / 1000000));
-        // What arrived meanwhile is no answer to the request about to go out.
-        serialPort->readAll();
-        serialPort->clear(QSerialPort::Input);
     }
 }
 
@@ -111,7 +124,7 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
     busy = true;
     result.status = 3;
 
-    // Stale bytes are dropped, and the line stays quiet for the gap after the last frame seen, so
+    // Stale bytes are dropped, and the line stays quiet for the gap after the last byte seen, so
     // that a device never sees two frames run together.
     keepInterFrameGap();
 

@@ -12,7 +12,7 @@ class QSerialPort;
 // Carries Modbus RTU requests over one serial port: one blocking exchange at a time during which
 // events are processed. A reply ends as soon as the bytes gathered form a complete read reply or
 // write echo, otherwise by silence on the line. Before each request the line stays quiet for
-// Modbus's inter-frame gap after the last frame seen.
+// Modbus's inter-frame gap after the last byte seen.
 class serialSocket : public QObject
 {
     Q_OBJECT
@@ -46,6 +46,8 @@ public:
 
 private:
     void keepInterFrameGap();
+    // Reads and drops what has arrived, in Qt's buffer or still in the driver; true if anything had.
+    bool takeArrivedBytes();
 
     // When the last byte was received; invalid until the first one after open.
     QElapsedTimer lastTraffic;

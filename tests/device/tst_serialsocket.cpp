@@ -15,11 +15,14 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <limits>
 #include <memory>
+
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -33,6 +36,21 @@ constexpr int kPolls = 2000;
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
+}
+
+// Waits until the driver holds at least `bytes` unread bytes on fd, without processing events:
+// Qt's port reads only while events are processed, so the bytes stay unseen by it.
+bool pendingInDriver(int fd, int bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        int pending = 0;
+        if (::ioctl(fd, FIONREAD, &pending) == 0 && pending >= bytes)
+            return true;
+        QThread::usleep(200);
+    }
+    return false;
 }
 
 } // namespace
@@ -74,6 +92,8 @@ private slots:
     void completeReplyEndsTheExchangeAtOnce_data();
     void completeReplyEndsTheExchangeAtOnce();
     void lineStaysQuietBetweenFrames();
+    void strayBytesStartTheGap_data();
+    void strayBytesStartTheGap();
     void pollCountFromTheSettingsIsBounded();
 
 private:
@@ -336,14 +356,17 @@ void tst_serialSocket::endlessLineIsCutOff()
     // A line that never falls silent and never forms a frame: 5 bytes every 10 ms, forever.
     QTimer babble;
     connect(&babble, &QTimer::timeout, farEnd, [&] { farEnd->write(hex("aa55aa55aa")); });
+    QByteArray seen;
     connect(farEnd, &QSerialPort::readyRead, this, [&] {
-        farEnd->readAll();
+        seen += farEnd->readAll();
         babble.start(10);
     });
     QElapsedTimer clock;
     clock.start();
     const UdpRspPacket got = link.sendAndRecv(hex("01030000000ac5cd"), kPolls, 0);
     const qint64 took = clock.elapsed();
+    // The line never falls quiet for a whole gap; the next request goes out all the same.
+    const UdpRspPacket next = link.sendAndRecv(hex("010300000001840a"), kPolls, 0);
     babble.stop();
     farEnd->disconnect(this);
     QCOMPARE(got.status, 2);
@@ -351,6 +374,8 @@ void tst_serialSocket::endlessLineIsCutOff()
     QVERIFY(got.data.startsWith(hex("aa55aa55aa")));
     // 256 bytes at 5 bytes per 10 ms is about 0.5 s.
     QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+    QCOMPARE(next.status, 2);
+    QCOMPARE(seen.toHex(), QByteArray("01030000000ac5cd010300000001840a"));
     QVERIFY(!link.busy);
 }
 
@@ -508,6 +533,59 @@ void tst_serialSocket::lineStaysQuietBetweenFrames()
     QCOMPARE(quietBefore.at(0), qint64(-1));
     for (int i = 1; i < 3; ++i)
         QVERIFY2(quietBefore.at(i) >= 32, qPrintable(QString::number(quietBefore.at(i))));
+}
+
+void tst_serialSocket::strayBytesStartTheGap_data()
+{
+    QTest::addColumn<bool>("exchangeFirst");
+    QTest::newRow("fresh line") << false;
+    QTest::newRow("after a reply") << true;
+}
+
+// A stray frame reaches the tool's end of the line and waits in the driver, unread by Qt, when
+// the next request is due. The request still keeps 3.5 characters (32 ms at 1200 baud) after it.
+// The peer measures from when it wrote the stray frame's last byte to when the request came in:
+// a stall of the machine only makes that longer.
+void tst_serialSocket::strayBytesStartTheGap()
+{
+    QFETCH(bool, exchangeFirst);
+    serialSocket link;
+    QVERIFY(link.open(scriptedLine->toolPort(), 1200, kData8, kStop1, kNoParity));
+    const QByteArray request = hex("010300000001840a");
+    const QByteArray reply = hex("01030200017984");
+    QByteArray seen;
+    QElapsedTimer sinceStray;
+    qint64 requestAfterStray = -1;
+    connect(farEnd, &QSerialPort::readyRead, this, [&] {
+        seen += farEnd->readAll();
+        if (seen.size() < request.size())
+            return;
+        seen.clear();
+        if (sinceStray.isValid())
+            requestAfterStray = sinceStray.elapsed();
+        farEnd->write(reply);
+    });
+    if (exchangeFirst) {
+        QCOMPARE(link.sendAndRecv(request, kPolls, 0).data.toHex(), reply.toHex());
+        // The stray frame comes once the reply's own gap is over (the reply was in before the
+        // exchange returned), so that only the stray frame can keep the request back.
+        QElapsedTimer sinceReply;
+        sinceReply.start();
+        while (sinceReply.elapsed() < 40)
+            QThread::usleep(500);
+    }
+
+    const QByteArray stray = rtu("0203020055");
+    farEnd->write(stray);
+    QVERIFY(farEnd->waitForBytesWritten(1000));
+    sinceStray.start();
+    QVERIFY(pendingInDriver(link.serialPort->handle(), stray.size()));
+
+    const UdpRspPacket got = link.sendAndRecv(request, kPolls, 0);
+    farEnd->disconnect(this);
+    QCOMPARE(got.status, 2);
+    QCOMPARE(got.data.toHex(), reply.toHex());
+    QVERIFY2(requestAfterStray >= 32, qPrintable(QString::number(requestAfterStray)));
 }
 
 // The first-byte poll count comes from the settings file as it stands; the largest int must
