@@ -20,6 +20,22 @@ QString hexText(const QByteArray& data)
 {
     return QString::fromLatin1(data.toHex(' ').toUpper());
 }
+
+bool isWriteFunction(quint8 function)
+{
+    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10;
+}
+
+// The last two bytes are the CRC of the rest; crc16 gives them in sending order as one number,
+// high byte first.
+bool hasRightCrc(const QByteArray& frame)
+{
+    const int length = frame.size();
+    if (length < 3)
+        return false;
+    const quint16 computed = quint16(ModbusCmd::crc16(frame.left(length - 2)));
+    return quint8(frame.at(length - 2)) == (computed >> 8) && quint8(frame.at(length - 1)) == (computed & 0xFF);
+}
 } // namespace
 
 serialSocket::serialSocket(QObject* parent)
@@ -63,21 +79,20 @@ qint64 serialSocket::interFrameGapNs(int baudRate)
     return qMax<qint64>(characters, 1750000);
 }
 
-// A frame that needs no silence to be known complete: a read reply that passes the read check,
-// or the 8-byte echo of a write (function 05, 06, 0F or 10) with a right CRC. An exception reply
-// or anything unknown still ends by silence.
-bool serialSocket::isCompleteReply(const QByteArray& data)
+// A frame that needs no silence to be known complete. A write (05, 06, 0F, 10) is answered by its
+// 8-byte echo or a 5-byte exception reply; a shorter prefix of an echo can pass the read check
+// (byte count 0 and a CRC that happens to fit), so a write's reply is never read as a read reply.
+// For a read, a reply that passes the read check; an exception reply still ends by silence.
+bool serialSocket::isCompleteReply(const QByteArray& request, const QByteArray& data)
 {
-    if (ModbusCmd::checkReadReply(data))
-        return true;
-    if (data.size() != 8)
-        return false;
-    const quint8 function = quint8(data.at(1));
-    if (function != 0x05 && function != 0x06 && function != 0x0F && function != 0x10)
-        return false;
-    // crc16 gives the two CRC bytes in sending order as one number, high byte first.
-    const quint16 computed = quint16(ModbusCmd::crc16(data.left(6)));
-    return quint8(data.at(6)) == (computed >> 8) && quint8(data.at(7)) == (computed & 0xFF);
+    if (request.size() < 2 || !isWriteFunction(quint8(request.at(1))))
+        return ModbusCmd::checkReadReply(data);
+    const quint8 function = quint8(request.at(1));
+    if (data.size() == 8)
+        return data.at(0) == request.at(0) && quint8(data.at(1)) == function && hasRightCrc(data);
+    if (data.size() == 5)
+        return data.at(0) == request.at(0) && quint8(data.at(1)) == (function | 0x80) && hasRightCrc(data);
+    return false;
 }
 
 bool serialSocket::takeArrivedBytes()
@@ -160,11 +175,11 @@ UdpRspPacket serialSocket::sendAndRecv(QByteArray request, int pollCount, int mo
         // The rest, in silence times T: a T that brings no new byte ends the reply, and so does a
         // complete frame, as soon as it is there. A line that never falls silent is cut off past
         // the largest frame.
-        const auto completeNow = [this, &result] {
+        const auto completeNow = [this, &request, &result] {
             return serialPort->isOpen() && serialPort->bytesAvailable() > 0
-                   && isCompleteReply(result.data + serialPort->peek(serialPort->bytesAvailable()));
+                   && isCompleteReply(request, result.data + serialPort->peek(serialPort->bytesAvailable()));
         };
-        while (!isCompleteReply(result.data) && result.data.size() < kMaxReplyBytes) {
+        while (!isCompleteReply(request, result.data) && result.data.size() < kMaxReplyBytes) {
             Common::processEventsFor(frameTimeout(serialPort->baudRate()), completeNow);
             if (!hasBytes())
                 break;

@@ -10,9 +10,9 @@
 class QSerialPort;
 
 // Carries Modbus RTU requests over one serial port: one blocking exchange at a time during which
-// events are processed. A reply ends as soon as the bytes gathered form a complete read reply or
-// write echo, otherwise by silence on the line. Before each request the line stays quiet for
-// Modbus's inter-frame gap after the last byte seen.
+// events are processed. A reply ends as soon as the bytes gathered form a complete read reply,
+// or a write's whole echo or exception reply, otherwise by silence on the line. Before each
+// request the line stays quiet for Modbus's inter-frame gap after the last byte seen.
 class serialSocket : public QObject
 {
     Q_OBJECT
@@ -31,8 +31,9 @@ public:
     static int frameTimeout(int baudRate);
     // Quiet time kept between frames: 3.5 characters, at least 1.75 ms.
     static qint64 interFrameGapNs(int baudRate);
-    // A read reply passing the read check, or a whole write echo with a right CRC.
-    static bool isCompleteReply(const QByteArray& data);
+    // Whether data is a whole reply to request: for a write (05, 06, 0F, 10) its 8-byte echo or a
+    // 5-byte exception reply with a right CRC, for anything else a read reply passing the read check.
+    static bool isCompleteReply(const QByteArray& request, const QByteArray& data);
 
     // The largest Modbus RTU frame; a line that keeps sending is cut off past it.
     static constexpr int kMaxReplyBytes = 256;

@@ -441,65 +441,100 @@ void tst_serialSocket::interFrameGap()
 
 void tst_serialSocket::completeReply_data()
 {
+    QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("complete");
-    QTest::newRow("read reply") << rtu("010314000100020003000400050006000700080009000a") << true;
-    QTest::newRow("read reply without its last byte") << rtu("0103020001").left(6) << false;
-    QTest::newRow("read reply, wrong CRC") << hex("0103020001ffff") << false;
-    QTest::newRow("coil read reply") << rtu("01010155") << true;
-    QTest::newRow("echo of 06 at register 3000") << rtu("01060bb80001") << true;
-    QTest::newRow("echo of 05 at coil 1280") << rtu("01050500ff00") << true;
-    QTest::newRow("echo of 10 at register 30007") << rtu("011075370002") << true;
-    QTest::newRow("echo of 0f at coil 2048") << rtu("010f08000010") << true;
-    QTest::newRow("echo of 06, wrong CRC") << hex("01060bb80001ffff") << false;
-    QTest::newRow("echo of 06 cut short") << rtu("01060bb80001").left(7) << false;
-    QTest::newRow("echo with a byte too many") << rtu("01060bb80001") + hex("00") << false;
-    QTest::newRow("8 bytes of function 03") << rtu("01030bb80001") << false;
-    QTest::newRow("exception reply") << rtu("018302") << false;
-    QTest::newRow("nothing") << QByteArray() << false;
+    const QByteArray read10 = hex("01030000000ac5cd");
+    const QByteArray write06 = rtu("01060bb80001");
+    const QByteArray coil32Off = rtu("010500200000");
+    QTest::newRow("read reply") << read10 << rtu("010314000100020003000400050006000700080009000a") << true;
+    QTest::newRow("read reply without its last byte") << read10 << rtu("0103020001").left(6) << false;
+    QTest::newRow("read reply, wrong CRC") << read10 << hex("0103020001ffff") << false;
+    QTest::newRow("coil read reply") << hex("0101000000083dcc") << rtu("01010155") << true;
+    QTest::newRow("exception reply to a read") << read10 << rtu("018302") << false;
+    QTest::newRow("echo of 06 at register 3000") << write06 << write06 << true;
+    QTest::newRow("echo of 05 at coil 1280") << rtu("01050500ff00") << rtu("01050500ff00") << true;
+    QTest::newRow("echo of 10 at register 30007") << rtu("01107537000204c0a80164") << rtu("011075370002") << true;
+    QTest::newRow("echo of 0f at coil 2048") << rtu("010f0800001002ff00") << rtu("010f08000010") << true;
+    QTest::newRow("echo of 06, wrong CRC") << write06 << hex("01060bb80001ffff") << false;
+    QTest::newRow("echo of 06 cut short") << write06 << write06.left(7) << false;
+    QTest::newRow("echo with a byte too many") << write06 << write06 + hex("00") << false;
+    QTest::newRow("echo of another unit") << write06 << rtu("02060bb80001") << false;
+    QTest::newRow("echo of another function") << write06 << rtu("01100bb80001") << false;
+    // Byte count 0 and a CRC that fits: the read check would take it.
+    QTest::newRow("010500200000cc, 7 bytes of the coil 32 echo") << coil32Off << coil32Off.left(7) << false;
+    QTest::newRow("010500200000cc00") << coil32Off << hex("010500200000cc00") << true;
+    QTest::newRow("read reply to a write") << write06 << rtu("0103020001") << false;
+    QTest::newRow("exception 02 to a 06") << write06 << rtu("018602") << true;
+    QTest::newRow("exception 02 to a 06 cut short") << write06 << rtu("018602").left(4) << false;
+    QTest::newRow("exception of another function") << write06 << rtu("018302") << false;
+    QTest::newRow("8 bytes of function 03 to a read") << read10 << rtu("01030bb80001") << false;
+    QTest::newRow("nothing") << read10 << QByteArray() << false;
 }
 
 void tst_serialSocket::completeReply()
 {
+    QFETCH(QByteArray, request);
     QFETCH(QByteArray, data);
     QFETCH(bool, complete);
-    QCOMPARE(serialSocket::isCompleteReply(data), complete);
+    QCOMPARE(serialSocket::isCompleteReply(request, data), complete);
 }
 
 void tst_serialSocket::completeReplyEndsTheExchangeAtOnce_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("lastByteLate");
     QTest::addColumn<bool>("endsAtOnce");
-    QTest::newRow("read reply") << hex("01030000000ac5cd")
-                                << hex("010314000100020003000400050006000700080009000a8f16") << true;
-    QTest::newRow("echo of 06 at register 3000") << rtu("01060bb80001") << rtu("01060bb80001") << true;
-    QTest::newRow("echo of 10 at register 30007")
-        << rtu("01107537000204c0a80164") << rtu("011075370002") << true;
-    // Everything else still ends by silence.
-    QTest::newRow("exception reply") << hex("01030000000ac5cd") << rtu("018302") << false;
+    const QByteArray read10 = hex("01030000000ac5cd");
+    const QByteArray coil32Off = rtu("010500200000");
+    const QByteArray write10 = rtu("01107537000204c0a80164");
+    QTest::newRow("read reply") << read10 << hex("010314000100020003000400050006000700080009000a8f16") << false
+                                << true;
+    QTest::newRow("read reply, last byte late")
+        << read10 << hex("010314000100020003000400050006000700080009000a8f16") << true << true;
+    QTest::newRow("echo of 06 at register 3000") << rtu("01060bb80001") << rtu("01060bb80001") << false << true;
+    QTest::newRow("echo of 10 at register 30007") << write10 << rtu("011075370002") << false << true;
+    // A write ends with its whole echo: the first 7 bytes of this one pass the read check too
+    // (byte count 0, then a CRC that fits).
+    QTest::newRow("010500200000cc00, last byte late") << coil32Off << hex("010500200000cc00") << true << true;
+    QTest::newRow("echo of 0f at coil 2048, last byte late")
+        << rtu("010f0800001002ff00") << rtu("010f08000010") << true << true;
+    // A write's exception reply ends it too; a read's ends by silence.
+    QTest::newRow("exception 02 to a 05") << coil32Off << rtu("018502") << false << true;
+    QTest::newRow("exception 04 to a 10, last byte late") << write10 << rtu("019004") << true << true;
+    QTest::newRow("exception 02 to a 03") << read10 << rtu("018302") << false << false;
 }
 
-// The peer sends the whole reply at once and, 150 ms later (well inside the silence time of
-// 373 ms at 1200 baud), two more bytes. An exchange that ends as soon as the reply is complete
-// never sees them; one that waits for silence takes them in.
+// The peer answers once the request's own sending time (66 ms at 1200 baud) has passed, when
+// asked holds back the reply's last byte for 30 ms, and 150 ms after the reply (all well inside
+// the silence time of 373 ms) sends two more bytes. An exchange that ends as soon as the reply
+// is complete never sees them; one that waits for silence takes them in.
 void tst_serialSocket::completeReplyEndsTheExchangeAtOnce()
 {
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
+    QFETCH(bool, lastByteLate);
     QFETCH(bool, endsAtOnce);
     serialSocket link;
     QVERIFY(link.open(scriptedLine->toolPort(), 1200, kData8, kStop1, kNoParity));
+    const int held = lastByteLate ? 1 : 0;
     QByteArray seen;
     connect(farEnd, &QSerialPort::readyRead, this, [&] {
         seen += farEnd->readAll();
         if (seen.size() < request.size())
             return;
-        farEnd->write(reply);
-        QTimer::singleShot(150, farEnd, [&] { farEnd->write(hex("ffff")); });
+        QTimer::singleShot(100, farEnd, [&] {
+            farEnd->write(reply.chopped(held));
+            QTimer::singleShot(held * 30, farEnd, [&] {
+                farEnd->write(reply.right(held));
+                QTimer::singleShot(150, farEnd, [&] { farEnd->write(hex("ffff")); });
+            });
+        });
     });
     const UdpRspPacket got = link.sendAndRecv(request, kPolls, 0);
     farEnd->disconnect(this);
+    QCOMPARE(seen.toHex(), request.toHex());
     QCOMPARE(got.status, 2);
     QCOMPARE(got.data.toHex(), (endsAtOnce ? reply : reply + hex("ffff")).toHex());
 }
