@@ -66,9 +66,9 @@ PellaxioSlaveDeviceInfo* PellaxioSlaveDeviceInfo::createSlave(quint16 modbusAddr
     // A descriptor too short to hold the group count declares nothing: no board.
     if (descriptor.size() <= kGroupCountByte || quint8(descriptor.at(kGroupCountByte)) == 0)
         return nullptr;
-    // Every kind's parameters are read in one request of one register per channel: more than
-    // 125 channels of a kind cannot be read (and the reply's byte count would not fit), so no
-    // device could answer such a board's requests.
+    // Every kind's parameters are read and saved in one request of one register per channel: a
+    // write carries at most 123 registers (a read 125), so a board with more channels of a kind
+    // could be shown but never saved.
     SlaveDescriptor record;
     for (int i = 0; i < qMin<int>(descriptor.size(), SlaveDescriptor::kSize); ++i)
         record.bytes[i] = quint8(descriptor.at(i));
@@ -78,7 +78,7 @@ PellaxioSlaveDeviceInfo* PellaxioSlaveDeviceInfo::createSlave(quint16 modbusAddr
     for (int k = 0; k < IO_KIND_COUNT; ++k) {
         if (counts[k] > kMaxChannelsPerKind) {
             qCWarning(lcDevice, "[PellaxioSlaveDeviceInfo] board in slot %d declares %d %s channels, more than "
-                                "the %d one read can cover: board refused",
+                                "the %d one write can carry: board refused",
                       index, counts[k], kKindNames[k], kMaxChannelsPerKind);
             // The device still places the next boards' channels after this one's.
             if (bases) {

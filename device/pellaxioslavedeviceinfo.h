@@ -46,8 +46,8 @@ public:
     // (nullptr; the bases still advance past its channels).
     static PellaxioSlaveDeviceInfo* createSlave(quint16 modbusAddr, const QByteArray& descriptor,
                                                 int index, int* bases, SocketPellaxioMaster* owner);
-    // The largest register count of one read request.
-    static constexpr int kMaxChannelsPerKind = 125;
+    // The largest register count of one write request (function 10).
+    static constexpr int kMaxChannelsPerKind = 123;
     // Adds the channels of each kind that the descriptor declares to counts[DI, AI, DO, AO, TEMP].
     static void countChannels(const SlaveDescriptor& record, int* counts);
     ~PellaxioSlaveDeviceInfo() override;

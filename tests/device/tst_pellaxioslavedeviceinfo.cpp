@@ -230,17 +230,21 @@ void tst_PellaxioSlaveDeviceInfo::tooManyChannelsOfOneKind_data()
     QTest::addColumn<bool>("built");
     QTest::addColumn<QList<int>>("basesAfter"); // from 1, 2, 3, 4, 5
 
-    QTest::newRow("125 AI") << descriptor({{6, 0, 125}}) << true << QList<int>{1, 127, 3, 4, 5};
+    // One write carries at most 123 registers; a read could take 125.
+    QTest::newRow("123 AI") << descriptor({{6, 0, 123}}) << true << QList<int>{1, 125, 3, 4, 5};
+    QTest::newRow("124 AO") << descriptor({{4, 0, 124}}) << false << QList<int>{1, 2, 3, 128, 5};
+    QTest::newRow("125 AI") << descriptor({{6, 0, 125}}) << false << QList<int>{1, 127, 3, 4, 5};
     QTest::newRow("126 DI") << descriptor({{1, 0, 126}}) << false << QList<int>{127, 2, 3, 4, 5};
     QTest::newRow("255 TEMP") << descriptor({{12, 0, 255}, {2, 0, 4}}) << false << QList<int>{1, 2, 7, 4, 260};
     // Two groups of one kind add up.
     QTest::newRow("100 + 100 AO") << descriptor({{4, 0, 100}, {9, 0, 100}}) << false << QList<int>{1, 2, 3, 204, 5};
-    QTest::newRow("125 of each kind") << descriptor({{1, 0, 125}, {6, 0, 125}, {2, 0, 125}, {4, 0, 125}, {12, 0, 125}})
-                                      << true << QList<int>{126, 127, 128, 129, 130};
+    QTest::newRow("62 + 62 DO") << descriptor({{2, 0, 62}, {5, 0, 62}}) << false << QList<int>{1, 2, 127, 4, 5};
+    QTest::newRow("123 of each kind") << descriptor({{1, 0, 123}, {6, 0, 123}, {2, 0, 123}, {4, 0, 123}, {12, 0, 123}})
+                                      << true << QList<int>{124, 125, 126, 127, 128};
 }
 
-// A board whose requests no device could answer is refused with a warning; the next boards'
-// channels still come after its own, where the device puts them.
+// A board whose parameters could not all be read and saved is refused with a warning; the next
+// boards' channels still come after its own, where the device puts them.
 void tst_PellaxioSlaveDeviceInfo::tooManyChannelsOfOneKind()
 {
     QFETCH(QByteArray, desc);
@@ -256,6 +260,11 @@ void tst_PellaxioSlaveDeviceInfo::tooManyChannelsOfOneKind()
         return;
     for (const ModbusCmdPacket& request : board->readCmdList() + board->ioReadCmdList())
         QVERIFY2(!request.frame.isEmpty() && request.regCount <= 125, qPrintable(QString::number(request.regCount)));
+    // Every parameter block, once read, can be saved again.
+    for (RegEntry& entry : board->regMap)
+        entry.values = QVector<quint16>(entry.regCount, 0).toList();
+    for (const ModbusCmdPacket& request : board->writeCmdList())
+        QVERIFY2(!request.frame.isEmpty(), qPrintable(QString::number(request.regCount)));
 }
 
 // Earlier boards hold 500 more DI than DO channels, so this board's (unused) DI counting-clear

@@ -53,7 +53,7 @@ private:
 void tst_SerialSearch::initTestCase()
 {
     QVERIFY2(m_pty.start(), qPrintable(m_pty.errorText()));
-    const QJsonObject aoBoard {{"groups", QJsonArray {QJsonArray {4, 125}}}};
+    const QJsonObject aoBoard {{"groups", QJsonArray {QJsonArray {4, 100}}}};
     const QJsonObject fixture {
         {"masters",
          QJsonArray {QJsonObject {{"mac", "02:51:4C:00:05:02"},
@@ -68,7 +68,7 @@ void tst_SerialSearch::initTestCase()
                                   {"model", "QLT-QM9200-RTU"},
                                   {"firmware", "QM9200-V1.0.0"},
                                   {"network", QJsonObject {{"ip", "192.168.5.255"}}}},
-                     // Four boards of 125 AO channels put the fifth board's AO parameters 500
+                     // Five boards of 100 AO channels put the sixth board's AO parameters 500
                      // registers after its DI ones: its AO output range starts where its DI
                      // filter does, with another count, so one of the two replies cannot be taken.
                      QJsonObject {{"mac", "02:51:4C:00:05:07"},
@@ -76,7 +76,7 @@ void tst_SerialSearch::initTestCase()
                                   {"model", "QLT-QM9100-RTU"},
                                   {"firmware", "QM9100-V2.3.1"},
                                   {"overlapping_registers", true},
-                                  {"boards", QJsonArray {aoBoard, aoBoard, aoBoard, aoBoard,
+                                  {"boards", QJsonArray {aoBoard, aoBoard, aoBoard, aoBoard, aoBoard,
                                                          QJsonObject {{"groups", QJsonArray {QJsonArray {1, 8},
                                                                                              QJsonArray {4, 4}}}}}}}}},
         {"serial_ports", QJsonArray {QJsonObject {{"path", m_pty.simPort()}, {"create", false}, {"masters", QJsonArray {0, 1, 2}}}}}};
