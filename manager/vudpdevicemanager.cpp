@@ -341,6 +341,11 @@ void VUdpDeviceManager::networkSearch()
     if (targetIp.isEmpty()) {
         logLine(tr("正在查找网络中的所有设备......"), LogInfo);
         found = udpLink->broadcastSerch();
+        if (udpLink->droppedReplies > 0)
+            logLine(tr("搜索到的设备过多>>一次搜索最多保留%1个设备，已丢弃%2个回复")
+                        .arg(UDPDevCtrUnited::kMaxSearchDevices)
+                        .arg(udpLink->droppedReplies),
+                    LogWarning);
     } else {
         logLine(tr("正在查找指定设备>>目标IP：") + targetIp, LogInfo);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -806,6 +806,10 @@
         <source>导出地址表失败</source>
         <translation>导出地址表失败</translation>
     </message>
+    <message>
+        <source>搜索到的设备过多&gt;&gt;一次搜索最多保留%1个设备，已丢弃%2个回复</source>
+        <translation>搜索到的设备过多&gt;&gt;一次搜索最多保留%1个设备，已丢弃%2个回复</translation>
+    </message>
 </context>
 <context>
     <name>autoupdateset</name>

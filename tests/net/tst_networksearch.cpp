@@ -285,8 +285,8 @@ void tst_NetworkSearch::searchDuringSearchIsRefused()
 }
 
 // 1000 made-up masters answer the search besides the real ones. The search keeps at most 256
-// devices and the window stays usable: closing the progress window when the first made-up
-// master times out ends the search there.
+// devices and tells the user so in the log pane; the window stays usable: closing the progress
+// window when the first made-up master times out ends the search there.
 void tst_NetworkSearch::floodIsCappedAndCancelStillWorks()
 {
     SearchFlood flood(1000, 21, QHostAddress(qEnvironmentVariable("NETCFG_TEST_LOCAL_IP")));
@@ -304,6 +304,11 @@ void tst_NetworkSearch::floodIsCappedAndCancelStillWorks()
     disconnect(closer);
 
     QCOMPARE(m_panel->udpLink->deviceList().size(), UDPDevCtrUnited::kMaxSearchDevices);
+    const int dropped = m_panel->udpLink->droppedReplies;
+    QVERIFY2(dropped > 0, qPrintable(QString::number(dropped)));
+    const LogRow capped = findLog(m_firstLog, "搜索到的设备过多");
+    QCOMPARE(capped.text, QStringLiteral("搜索到的设备过多>>一次搜索最多保留256个设备，已丢弃%1个回复").arg(dropped));
+    QVERIFY(capped.red);
     // The real masters are listed when their replies came before the 256th device's (on a
     // loaded machine the flood may come first).
     const int listed = rows().size();
