@@ -204,6 +204,8 @@ bool UDPDevCtrUnited::cmd01Transfer(AbsSocketDeviceInfo* dev)
 
 QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
 {
+    // A refused search drops nothing: no warning of an earlier search may stay behind.
+    droppedReplies = 0;
     // Refused before anything is touched: the running work keeps its devices.
     if (!idle())
         return {};
@@ -218,7 +220,6 @@ QList<AbsSocketDeviceInfo*> UDPDevCtrUnited::broadcastSerch()
     // the devices of one search are capped, so that a flood neither freezes the window nor
     // fills the memory.
     QSet<QByteArray> seen;
-    droppedReplies = 0;
     for (const UdpRspPacket& record : records) {
         if (!Protocol::isSearchReply(record.data))
             continue;
