@@ -34,6 +34,18 @@ constexpr int kBurstQuietMs = 15;
 // A line that never goes quiet still shows what came, in entries of at most this length in time.
 constexpr int kBurstLongestMs = 500;
 
+// What one request field can carry. A number outside is refused rather than cut to its low bits:
+// slave 256 would go out as 0, a broadcast every module on the line executes.
+constexpr int kHighestSlave = 247;
+constexpr int kHighestAddress = 0xFFFF;
+constexpr int kMostReadBits = 2000;
+constexpr int kMostReadRegisters = 125;
+constexpr int kMostWriteCoils = 1968;
+constexpr int kMostWriteRegisters = 123;
+// A register value may be typed signed; a negative one goes out as its two's complement.
+constexpr int kLowestRegisterValue = -32768;
+constexpr int kHighestRegisterValue = 0xFFFF;
+
 const QColor kHeaderColour(160, 160, 164);
 const QColor kSentColour(0, 0, 255);
 const QColor kReceivedColour(0, 128, 0);
@@ -48,6 +60,28 @@ enum FunctionRow {
     RowWriteCoils,
     RowWriteRegisters,
 };
+
+bool inRange(int value, int lowest, int highest)
+{
+    return value >= lowest && value <= highest;
+}
+
+// A 0F or 10 request for any number of values, one included: the user picked the function, and
+// devices that implement only the multiple writes are tested exactly this way.
+QByteArray multipleWriteFrame(quint8 slave, ModbusRegKind kind, quint16 start, const QList<quint16>& values)
+{
+    const QByteArray data = ModbusCmd::valuesToBytes(kind, values);
+    QByteArray frame;
+    frame.append(char(slave));
+    frame.append(char(kind == MODBUS_COILS ? 0x0F : 0x10));
+    frame += ModbusCmd::u16ToBytes(start);
+    frame += ModbusCmd::u16ToBytes(quint16(values.size()));
+    frame.append(char(data.size()));
+    frame += data;
+    // crc16 gives its bytes in sending order, high byte first.
+    frame += ModbusCmd::u16ToBytes(quint16(ModbusCmd::crc16(frame)));
+    return frame;
+}
 
 QString connectedIcon()
 {
@@ -285,21 +319,27 @@ QByteArray modbusAssistant::buildRequest()
 {
     int slave = 0;
     QString text = ui->lineEdit_slaveaddr->text();
-    if (!parseNumber(text, &slave)) {
+    if (!parseNumber(text, &slave) || !inRange(slave, 0, kHighestSlave)) {
         information(tr("从站地址错误"));
         return {};
     }
     int start = 0;
     text = ui->lineEdit_regaddr->text();
-    if (!parseNumber(text, &start)) {
+    if (!parseNumber(text, &start) || !inRange(start, 0, kHighestAddress)) {
         information(tr("寄存器地址错误"));
         return {};
     }
     const int row = ui->cb_funccode->currentIndex();
     int number = 0;
     if (row <= RowReadInput || row == RowWriteRegister) {
+        int lowest = kLowestRegisterValue;
+        int highest = kHighestRegisterValue;
+        if (row <= RowReadInput) {
+            lowest = 1;
+            highest = row <= RowReadDiscrete ? kMostReadBits : kMostReadRegisters;
+        }
         text = ui->lineEdit_regnum_r->text();
-        if (!parseNumber(text, &number)) {
+        if (!parseNumber(text, &number) || !inRange(number, lowest, highest)) {
             information(ui->label_regnums->text() + tr("格式错误"));
             return {};
         }
@@ -307,55 +347,47 @@ QByteArray modbusAssistant::buildRequest()
 
     QList<quint16> values;
     if (row == RowWriteCoils || row == RowWriteRegisters) {
+        const bool coils = row == RowWriteCoils;
         const QString list =
             ui->lineEdit_regvalues->text().trimmed().replace(QRegularExpression(QStringLiteral("[\\s]+")), QStringLiteral(" "));
-        const QString error = row == RowWriteCoils ? tr("线圈数据错误") : tr("寄存器数据错误");
-        for (QString entry : list.split(QLatin1Char(' '))) {
+        const QString error = coils ? tr("线圈数据错误") : tr("寄存器数据错误");
+        const QStringList entries = list.split(QLatin1Char(' '));
+        if (entries.size() > (coils ? kMostWriteCoils : kMostWriteRegisters)) {
+            information(error);
+            return {};
+        }
+        for (QString entry : entries) {
             int value = 0;
-            if (!parseNumber(entry, &value)) {
+            if (!parseNumber(entry, &value) || (!coils && !inRange(value, kLowestRegisterValue, kHighestRegisterValue))) {
                 information(error);
                 return {};
             }
-            values << (row == RowWriteCoils ? quint16(value != 0) : quint16(value));
+            values << (coils ? quint16(value != 0) : quint16(value));
         }
     }
 
     const quint8 unit = quint8(slave);
     const quint16 address = quint16(start);
-    ModbusCmdPacket packet;
     switch (row) {
     case RowReadCoils:
-        packet = ModbusCmd::buildReadCmd(unit, MODBUS_COILS, address, quint16(number));
-        break;
+        return ModbusCmd::buildReadCmd(unit, MODBUS_COILS, address, quint16(number)).frame;
     case RowReadDiscrete:
-        packet = ModbusCmd::buildReadCmd(unit, MODBUS_DISCRETE_INPUTS, address, quint16(number));
-        break;
+        return ModbusCmd::buildReadCmd(unit, MODBUS_DISCRETE_INPUTS, address, quint16(number)).frame;
     case RowReadHolding:
-        packet = ModbusCmd::buildReadCmd(unit, MODBUS_HOLDING_REGISTERS, address, quint16(number));
-        break;
+        return ModbusCmd::buildReadCmd(unit, MODBUS_HOLDING_REGISTERS, address, quint16(number)).frame;
     case RowReadInput:
-        packet = ModbusCmd::buildReadCmd(unit, MODBUS_INPUT_REGISTERS, address, quint16(number));
-        break;
+        return ModbusCmd::buildReadCmd(unit, MODBUS_INPUT_REGISTERS, address, quint16(number)).frame;
     case RowWriteCoil:
-        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_COILS, address, {quint16(ui->radioButton_coilon->isChecked())});
-        break;
+        return ModbusCmd::buildWriteCmd(unit, MODBUS_COILS, address, {quint16(ui->radioButton_coilon->isChecked())}).frame;
     case RowWriteRegister:
-        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, {quint16(number)});
-        break;
+        return ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, {quint16(number)}).frame;
     case RowWriteCoils:
-        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_COILS, address, values);
-        break;
+        return multipleWriteFrame(unit, MODBUS_COILS, address, values);
     case RowWriteRegisters:
-        packet = ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, values);
-        break;
+        return multipleWriteFrame(unit, MODBUS_HOLDING_REGISTERS, address, values);
     default:
-        break;
+        return {};
     }
-    // The builder makes no frame for a write list no request can carry (over 123 registers or
-    // 1968 coils): say so instead of showing an empty or cut frame.
-    if (packet.frame.isEmpty())
-        information(row == RowWriteCoils ? tr("线圈数据错误") : tr("寄存器数据错误"));
-    return packet.frame;
 }
 
 void modbusAssistant::on_btn_mbrefresh_clicked()

@@ -149,19 +149,38 @@ void tst_modbusAssistant::frames_data()
     QTest::newRow("0F 010F 0000 0003 nonzero is on") << 6 << "1" << "0" << "" << "7 0 0x10" << true
                                                      << "01 0F 00 00 00 03 01 05 4F 54"
                                                      << "00 00 00 08 01 0F 00 00 00 03 01 05";
-    QTest::newRow("0F one entry gives 05") << 6 << "1" << "0" << "" << "1" << false
-                                           << "01 05 00 00 FF 00 8C 3A" << "00 00 00 06 01 05 00 00 FF 00";
+    // The function picked is the function sent, also for a list of one.
+    QTest::newRow("0F 010F 0000 0001 one entry") << 6 << "1" << "0" << "" << "1" << false
+                                                 << "01 0F 00 00 00 01 01 01 EF 57"
+                                                 << "00 00 00 08 01 0F 00 00 00 01 01 01";
     QTest::newRow("10 1110 0001 0002") << 7 << "0x11" << "1" << "" << "0x000A 0x0102" << true
                                        << "11 10 00 01 00 02 04 00 0A 01 02 C6 F0"
                                        << "00 00 00 0B 11 10 00 01 00 02 04 00 0A 01 02";
     QTest::newRow("10 blanks and tabs around entries") << 7 << "1" << "0" << "" << " \t99   512\t\t0x4123  " << true
                                                        << "01 10 00 00 00 03 06 00 63 02 00 41 23 52 B9"
                                                        << "00 00 00 0D 01 10 00 00 00 03 06 00 63 02 00 41 23";
-    QTest::newRow("10 one entry gives 06") << 7 << "0x11" << "0x0001" << "" << "3" << true
-                                           << "11 06 00 01 00 03 9A 9B" << "00 00 00 06 11 06 00 01 00 03";
-    // No range checks: only the low bits of each field go into the request.
-    QTest::newRow("03 FF03 001F 1170 wide fields") << 2 << "-1" << "0x1001F" << "70000" << "" << true
-                                                   << "FF 03 00 1F 11 70 6C 66" << "00 00 00 06 FF 03 00 1F 11 70";
+    QTest::newRow("10 1110 0001 0001 one entry") << 7 << "0x11" << "0x0001" << "" << "3" << true
+                                                 << "11 10 00 01 00 01 02 00 03 2A 40"
+                                                 << "00 00 00 09 11 10 00 01 00 01 02 00 03";
+    // The ends of each field's range go out as typed; a negative register value is its two's
+    // complement.
+    QTest::newRow("01 F701 0000 07D0 highest slave, most coils") << 0 << "247" << "0" << "2000" << "" << true
+                                                                  << "F7 01 00 00 07 D0 2B 30"
+                                                                  << "00 00 00 06 F7 01 00 00 07 D0";
+    QTest::newRow("02 0002 FFFF 0001 broadcast, last address") << 1 << "0" << "0xFFFF" << "1" << "" << true
+                                                               << "00 02 FF FF 00 01 B8 3F"
+                                                               << "00 00 00 06 00 02 FF FF 00 01";
+    QTest::newRow("03 0103 0000 007D most registers") << 2 << "1" << "0" << "125" << "" << true
+                                                      << "01 03 00 00 00 7D 85 EB" << "00 00 00 06 01 03 00 00 00 7D";
+    QTest::newRow("04 0104 0000 007D most registers") << 3 << "1" << "0" << "0x7D" << "" << true
+                                                      << "01 04 00 00 00 7D 30 2B" << "00 00 00 06 01 04 00 00 00 7D";
+    QTest::newRow("06 0106 0000 8000 from -32768") << 5 << "1" << "0" << "-32768" << "" << true
+                                                   << "01 06 00 00 80 00 E8 0A" << "00 00 00 06 01 06 00 00 80 00";
+    QTest::newRow("06 0106 0000 FFFF from 65535") << 5 << "1" << "0" << "65535" << "" << true
+                                                  << "01 06 00 00 FF FF 88 7A" << "00 00 00 06 01 06 00 00 FF FF";
+    QTest::newRow("10 0110 0000 0002 -32768 0xFFFF") << 7 << "1" << "0" << "" << "-32768 0xFFFF" << true
+                                                     << "01 10 00 00 00 02 04 80 00 FF FF DB DF"
+                                                     << "00 00 00 0B 01 10 00 00 00 02 04 80 00 FF FF";
 }
 
 void tst_modbusAssistant::frames()
@@ -269,7 +288,26 @@ void tst_modbusAssistant::inputErrorsKeepTheFrame_data()
     QTest::newRow("coil list entry") << 6 << "lineEdit_regvalues" << "1 0 x" << "线圈数据错误";
     QTest::newRow("empty coil list") << 6 << "lineEdit_regvalues" << "  " << "线圈数据错误";
     QTest::newRow("comma list") << 7 << "lineEdit_regvalues" << "99,512" << "寄存器数据错误";
-    // Lists no request can carry: the builder makes no frame, so the user is told.
+    // Numbers a request field cannot hold are refused, not cut to their low bits (slave 256
+    // would go out as 0, a broadcast every module on the line executes).
+    QTest::newRow("slave 248") << 0 << "lineEdit_slaveaddr" << "248" << "从站地址错误";
+    QTest::newRow("slave 0x100") << 0 << "lineEdit_slaveaddr" << "0x100" << "从站地址错误";
+    QTest::newRow("slave -1") << 0 << "lineEdit_slaveaddr" << "-1" << "从站地址错误";
+    QTest::newRow("address 65536") << 0 << "lineEdit_regaddr" << "65536" << "寄存器地址错误";
+    QTest::newRow("address 0x1001F") << 0 << "lineEdit_regaddr" << "0x1001F" << "寄存器地址错误";
+    QTest::newRow("address -1") << 0 << "lineEdit_regaddr" << "-1" << "寄存器地址错误";
+    QTest::newRow("coil count 0") << 0 << "lineEdit_regnum_r" << "0" << "读线圈数量格式错误";
+    QTest::newRow("coil count 2001") << 0 << "lineEdit_regnum_r" << "2001" << "读线圈数量格式错误";
+    QTest::newRow("discrete count 2001") << 1 << "lineEdit_regnum_r" << "2001" << "离散量数目格式错误";
+    QTest::newRow("holding count 126") << 2 << "lineEdit_regnum_r" << "126" << "寄存器数量格式错误";
+    QTest::newRow("holding count 70000") << 2 << "lineEdit_regnum_r" << "70000" << "寄存器数量格式错误";
+    QTest::newRow("input count 0") << 3 << "lineEdit_regnum_r" << "0" << "寄存器数量格式错误";
+    QTest::newRow("input count 126") << 3 << "lineEdit_regnum_r" << "126" << "寄存器数量格式错误";
+    QTest::newRow("register value 65536") << 5 << "lineEdit_regnum_r" << "65536" << "寄存器数据格式错误";
+    QTest::newRow("register value -32769") << 5 << "lineEdit_regnum_r" << "-32769" << "寄存器数据格式错误";
+    QTest::newRow("listed value 0x10000") << 7 << "lineEdit_regvalues" << "1 0x10000" << "寄存器数据错误";
+    QTest::newRow("listed value -32769") << 7 << "lineEdit_regvalues" << "-32769 1" << "寄存器数据错误";
+    // Lists no request can carry.
     QTest::newRow("124 registers") << 7 << "lineEdit_regvalues" << QString("1 ").repeated(124) << "寄存器数据错误";
     QTest::newRow("1969 coils") << 6 << "lineEdit_regvalues" << QString("1 ").repeated(1969) << "线圈数据错误";
 }

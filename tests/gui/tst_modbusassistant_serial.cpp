@@ -307,8 +307,13 @@ void tst_modbusAssistantSerial::pymodbusExchange_data()
     QTest::newRow("0F write coils") << 6 << "0" << "" << "0 0 0 1" << rtu("010F000000040108") << rtu("010F00000004");
     QTest::newRow("10 write registers") << 7 << "6" << "" << "7 0x0800" << rtu("011000060002040007 0800")
                                         << rtu("011000060002");
-    QTest::newRow("03 reads the writes back") << 2 << "5" << "3" << "" << rtu("010300050003")
-                                              << rtu("010306 1234 0007 0800");
+    // A list of one goes out with the function picked, as a device that knows only 0F or 10 needs.
+    QTest::newRow("0F write one coil") << 6 << "2" << "" << "1" << rtu("010F00020001 01 01") << rtu("010F00020001");
+    QTest::newRow("10 write one register") << 7 << "8" << "" << "0x55AA" << rtu("011000080001 02 55AA")
+                                           << rtu("011000080001");
+    QTest::newRow("01 reads the coils back") << 0 << "0" << "4" << "" << rtu("010100000004") << rtu("0101010C");
+    QTest::newRow("03 reads the writes back") << 2 << "5" << "4" << "" << rtu("010300050004")
+                                              << rtu("010308 1234 0007 0800 55AA");
 }
 
 void tst_modbusAssistantSerial::pymodbusExchange()
