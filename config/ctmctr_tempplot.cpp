@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include <qcustomplot.h>
 
 #include "logcategories.h"
+#include "logooutput.h"
 
 namespace {
 
@@ -36,6 +39,18 @@ bool isStatusCode(int raw)
 QString channelLabel(int row)
 {
     return QObject::tr("通道%1").arg(row + 1);
+}
+
+// The name as typed when it ends in a picture suffix the plot writes; otherwise with the suffix
+// of the filter chosen in the dialog ("PDF(*.pdf)" gives ".pdf"), as a user expects who picked
+// PDF and typed a bare name.
+QString withChosenSuffix(const QString& name, const QString& filter)
+{
+    static const QStringList written{"png", "jpg", "jpeg", "bmp", "pdf"};
+    if (written.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive))
+        return name;
+    const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*(\\.\\w+)")).match(filter);
+    return suffix.hasMatch() ? name + suffix.captured(1) : name;
 }
 
 QString curveLabel(int row)
@@ -419,10 +434,15 @@ void CtmCtr_TempPlot::pauseFollow(int ms)
 
 void CtmCtr_TempPlot::openSaveDialog()
 {
-    const QString name = QFileDialog::getSaveFileName(this, QObject::tr("Save Picture"), QStringLiteral("Picture"),
-                                                      QStringLiteral("PNG(*.png);;JPG(*.jpg);;BMP(*.bmp);;PDF(*.pdf)"));
-    if (!name.isEmpty())
-        savePicture(name);
+    QString filter;
+    const QString typed = QFileDialog::getSaveFileName(this, QObject::tr("Save Picture"), QStringLiteral("Picture"),
+                                                       QStringLiteral("PNG(*.png);;JPG(*.jpg);;BMP(*.bmp);;PDF(*.pdf)"),
+                                                       &filter);
+    if (typed.isEmpty())
+        return;
+    const QString name = withChosenSuffix(typed, filter);
+    if (!savePicture(name))
+        logoOutput::instance()->append(QObject::tr("曲线图像保存失败：%1").arg(QDir::toNativeSeparators(name)), 0);
 }
 
 bool CtmCtr_TempPlot::savePicture(const QString& fileName)

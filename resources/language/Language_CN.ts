@@ -233,6 +233,10 @@
         <source>芯片故障</source>
         <translation>芯片故障</translation>
     </message>
+    <message>
+        <source>曲线图像保存失败：%1</source>
+        <translation>曲线图像保存失败：%1</translation>
+    </message>
 </context>
 <context>
     <name>QueltInfomation</name>

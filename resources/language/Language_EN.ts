@@ -233,6 +233,10 @@
         <source>芯片故障</source>
         <translation>Chip fault</translation>
     </message>
+    <message>
+        <source>曲线图像保存失败：%1</source>
+        <translation>Saving the chart image failed: %1</translation>
+    </message>
 </context>
 <context>
     <name>QueltInfomation</name>

@@ -1,7 +1,10 @@
 // The temperature plot on a real QCustomPlot with the page's kinds of tables and controls:
 // units, status codes, the follow range, pausing, the curve count and saved pictures.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -10,6 +13,7 @@
 #include <qcustomplot.h>
 
 #include "ctmctr_tempplot.h"
+#include "logooutput.h"
 
 namespace {
 
@@ -46,6 +50,36 @@ QByteArray head(const QString& path, int n)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(n) : QByteArray();
 }
+
+// Answers the next file dialog as a user does: picks a filter, types a name and accepts.
+class FileDialogAnswerer : public QObject
+{
+public:
+    int seen = 0;
+
+    FileDialogAnswerer(const QString& filter, const QString& typed)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, filter, typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").isValid())
+                return;
+            dialog->setProperty("answered", true);
+            ++seen;
+            // The filter first: choosing one rewrites the suffix of a name already typed.
+            dialog->selectNameFilter(filter);
+            // Typed into the name field: selectFile leaves the field alone while it has the focus.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                qFatal("the file dialog has no name field");
+            name->setText(typed);
+            static_cast<QDialog*>(dialog)->accept(); // checks the name as its Save button does
+        });
+        m_poll.start(10);
+    }
+
+private:
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -301,6 +335,58 @@ private slots:
         QVERIFY(f.temp.savePicture(name));
         QCOMPARE(head(written, magic.size()), magic);
         QVERIFY(QFile::remove(written));
+    }
+
+    // A name typed without a picture suffix gets the chosen filter's; a typed suffix decides.
+    void saveDialogAddsTheChosenSuffix_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic");
+        const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        const QByteArray pdf("%PDF-");
+        QTest::newRow("PDF, no suffix") << "PDF(*.pdf)" << "run" << "run.pdf" << pdf;
+        QTest::newRow("JPG, no suffix") << "JPG(*.jpg)" << "run" << "run.jpg" << QByteArray("\xff\xd8\xff", 3);
+        QTest::newRow("BMP, no suffix") << "BMP(*.bmp)" << "run" << "run.bmp" << QByteArray("BM");
+        QTest::newRow("PNG, no suffix") << "PNG(*.png)" << "run" << "run.png" << png;
+        QTest::newRow("PDF, dotted name") << "PDF(*.pdf)" << "run.v2" << "run.v2.pdf" << pdf;
+        QTest::newRow("PDF, typed .png") << "PDF(*.pdf)" << "run.png" << "run.png" << png;
+        QTest::newRow("BMP, typed .PDF") << "BMP(*.bmp)" << "Run.PDF" << "Run.PDF" << pdf;
+    }
+
+    void saveDialogAddsTheChosenSuffix()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, magic);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        PlotFixture f(2);
+        f.temp.appendSamples({250.0, 300.0});
+        FileDialogAnswerer answer(filter, dir.filePath(typed));
+        f.save->click(); // returns once the dialog is answered and the picture written
+        QCOMPARE(answer.seen, 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {written});
+        QCOMPARE(head(dir.filePath(written), magic.size()), magic);
+    }
+
+    void failedSaveIsLoggedAsAnError()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        PlotFixture f(1);
+        f.temp.appendSamples({250.0});
+        auto* log = logoOutput::instance()->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        const int rows = log->rowCount();
+        const QString missing = dir.filePath(QStringLiteral("missing/run"));
+        FileDialogAnswerer answer(QStringLiteral("PNG(*.png)"), missing);
+        f.save->click();
+        QCOMPARE(answer.seen, 1);
+        QCOMPARE(log->rowCount(), rows + 1);
+        QCOMPARE(log->item(rows, 2)->text(), QStringLiteral("曲线图像保存失败：%1").arg(QDir::toNativeSeparators(missing + ".png")));
+        QCOMPARE(log->item(rows, 2)->foreground().color(), QColor(Qt::red));
     }
 
     void saveRefused()
