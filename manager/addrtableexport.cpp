@@ -209,12 +209,15 @@ bool exportWithTexts(SocketPellaxioMaster* master, const TableTexts& texts, bool
         *cancelled = false;
     if (!master)
         return false;
-    const QString fileName = s_asker();
+    QString fileName = s_asker();
     if (fileName.isEmpty()) {
         if (cancelled)
             *cancelled = true;
         return false;
     }
+    // The dialog hands back the name as typed; a workbook without its suffix opens nowhere.
+    if (!fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        fileName += QLatin1String(".xlsx");
 
     auto* busy = new LoadingView(nullptr);
     busy->show();

@@ -12,8 +12,9 @@ class SocketPellaxioMaster;
 // The workbook's texts in Chinese, or in English when english is set. false for a null master,
 // a cancelled file choice (cancelled, when given, is then set) or a workbook that was not written.
 bool exportAddrTable(SocketPellaxioMaster* master, bool english, bool* cancelled = nullptr);
-// Ask for the file name, write the workbook (replacing an existing file) and keep the busy
-// view up a moment. false when the user cancelled or the workbook could not be written.
+// Ask for the file name (".xlsx" added when it lacks it), write the workbook (replacing an
+// existing file) and keep the busy view up a moment. false when the user cancelled or the
+// workbook could not be written.
 bool exportAddrTableCn(SocketPellaxioMaster* master, bool* cancelled = nullptr);
 bool exportAddrTableEn(SocketPellaxioMaster* master, bool* cancelled = nullptr);
 

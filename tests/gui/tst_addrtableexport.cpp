@@ -119,6 +119,8 @@ private slots:
     void padAddrText();
     void chineseWorkbookWithBoards();
     void englishHeaderOfUnreadAndOddValues();
+    void nameGetsTheWorkbookSuffix_data();
+    void nameGetsTheWorkbookSuffix();
     void cancelAndNullMaster();
     void saveFailure();
     void panelLogsTheOutcome();
@@ -336,6 +338,31 @@ void tst_addrTableExport::englishHeaderOfUnreadAndOddValues()
         QCOMPARE(cells.take(QChar('A' + col) + QStringLiteral("10")).toString(), heads[col]);
     QCOMPARE(cells, QJsonObject()); // rows 1 to 10 only
     QCOMPARE(book["merges"].toArray(), QJsonArray({"A1:A8", "A9:S9"}));
+}
+
+void tst_addrTableExport::nameGetsTheWorkbookSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bare name") << "table" << "table.xlsx";
+    QTest::newRow("other suffix") << "table.v2" << "table.v2.xlsx";
+    QTest::newRow("upper-case suffix kept") << "TABLE.XLSX" << "TABLE.XLSX";
+}
+
+void tst_addrTableExport::nameGetsTheWorkbookSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QScopedPointer<SocketPellaxioMaster> master(makeMaster({{"QM-DI4", {{DI, 4}}}}));
+    s_fileName = dir.filePath(typed);
+    QVERIFY(exportAddrTable(master.data(), false));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {written});
+    QString error;
+    const QJsonObject book = readBackWorkbook(dir.filePath(written), &error);
+    QVERIFY2(!book.isEmpty(), qPrintable(error));
+    QCOMPARE(book["cells"].toObject()["A11"].toString(), QStringLiteral("0-QM-DI4"));
 }
 
 void tst_addrTableExport::cancelAndNullMaster()
