@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidgetItem>
 
@@ -28,6 +29,14 @@ logoOutput::logoOutput(QWidget* parent)
 {
     ui->setupUi(this);
     initTable();
+    // The scroll range grows with each row only once the table is laid out, which waits while the
+    // pane is hidden and changes again when it is resized: the bottom is kept on every change.
+    QScrollBar* bar = ui->tableWidget->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { followNewest = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (followNewest)
+            bar->setValue(maximum);
+    });
 }
 
 logoOutput::~logoOutput()
@@ -72,7 +81,8 @@ void logoOutput::append(const QString& text, int level)
         item->setForeground(brush);
         table->setItem(row, column, item);
     }
-    table->scrollToBottom();
+    if (followNewest)
+        table->scrollToBottom();
 }
 
 void logoOutput::retranslate()

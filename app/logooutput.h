@@ -31,4 +31,7 @@ private:
     void initTable();
 
     Ui::logoOutput* ui;
+    // The view shows the newest row and keeps doing so as rows come and the pane is resized;
+    // cleared while the user has scrolled up to read older rows.
+    bool followNewest = true;
 };

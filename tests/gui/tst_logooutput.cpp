@@ -14,6 +14,13 @@ class tst_LogoOutput : public QObject
     Q_OBJECT
 
     QTableWidget* table() { return logoOutput::instance()->findChild<QTableWidget*>("tableWidget"); }
+    // The whole of the last row is in view.
+    bool newestInView()
+    {
+        QTableWidget* t = table();
+        const QTableWidgetItem* last = t->item(t->rowCount() - 1, 2);
+        return last && t->viewport()->rect().contains(t->visualItemRect(last));
+    }
 
 private slots:
     void initTestCase()
@@ -75,6 +82,58 @@ private slots:
         QScrollBar* bar = table()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QTRY_COMPARE(bar->value(), bar->maximum());
+    }
+
+    // The program logs before its window shows and the user drags the splitter: the newest line
+    // stays in view all the same.
+    void followsTheNewestLine_data()
+    {
+        QTest::addColumn<bool>("hiddenWhileLogging");
+        QTest::addColumn<int>("heightAfter");
+        QTest::newRow("shown") << false << 200;
+        QTest::newRow("logged while hidden, then shown smaller") << true << 120;
+        QTest::newRow("shown, then shrunk") << false << 120;
+    }
+    void followsTheNewestLine()
+    {
+        QFETCH(bool, hiddenWhileLogging);
+        QFETCH(int, heightAfter);
+        logoOutput* pane = logoOutput::instance();
+        if (hiddenWhileLogging)
+            pane->hide();
+        for (int i = 0; i < 60; ++i) {
+            pane->append(QString::number(i), 2);
+            if (!hiddenWhileLogging)
+                QTRY_VERIFY2(newestInView(), qPrintable(QString::number(i)));
+        }
+        pane->resize(500, heightAfter);
+        pane->show();
+        QTRY_VERIFY(newestInView());
+        pane->resize(500, 200);
+        QTRY_VERIFY(newestInView());
+    }
+
+    // A user who scrolled up to read keeps the place; back at the bottom, the pane follows again.
+    void keepsThePlaceTheUserScrolledTo()
+    {
+        logoOutput* pane = logoOutput::instance();
+        QTableWidget* t = table();
+        QScrollBar* bar = t->verticalScrollBar();
+        for (int i = 0; i < 60; ++i)
+            pane->append(QString::number(i), 2);
+        QTRY_VERIFY(newestInView());
+
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        const int range = bar->maximum();
+        for (int i = 0; i < 10; ++i)
+            pane->append(QStringLiteral("later"), 0);
+        QTRY_COMPARE(bar->maximum(), range + 10);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(t->rowAt(0), 0);
+
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        pane->append(QStringLiteral("newest"), 2);
+        QTRY_VERIFY(newestInView());
     }
 
     void tableIsReadOnlyWithWholeRowSelection()
