@@ -1,5 +1,6 @@
 #include "devicebar.h"
 
+#include <QMessageBox>
 #include <QPainter>
 
 #include "appresources.h"
@@ -25,14 +26,23 @@ void deviceBar::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), QColor(255, 255, 255));
 }
 
+bool deviceBar::confirm(const QString& question)
+{
+    // No is the default: a stray Enter must not reboot a running plant or wipe its settings.
+    return QMessageBox::question(this, tr("提示"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void deviceBar::on_toolButton_3_clicked()
 {
-    emit signal_deviceRebootReq();
+    if (confirm(tr("确定重启设备？主机与从机将同时重启。")))
+        emit signal_deviceRebootReq();
 }
 
 void deviceBar::on_toolButton_4_clicked()
 {
-    emit signal_deviceRestoreReq();
+    if (confirm(tr("确定恢复出厂设置？主机与从机都将恢复默认参数。")))
+        emit signal_deviceRestoreReq();
 }
 
 void deviceBar::on_toolButton_negotiate_clicked()

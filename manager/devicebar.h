@@ -7,7 +7,8 @@ class deviceBar;
 }
 
 // The strip of device action buttons under the device tree. It performs nothing itself: each
-// button only emits its request signal, and the device panel decides what to do with it.
+// button only emits its request signal, and the device panel decides what to do with it. Reboot
+// and factory restore ask the user first.
 class deviceBar : public QWidget
 {
     Q_OBJECT
@@ -31,5 +32,8 @@ private slots:
     void on_toolButton_export_clicked();
 
 private:
+    // Asks before a request that disturbs the device; true when the user answers Yes.
+    bool confirm(const QString& question);
+
     Ui::deviceBar* ui;
 };

@@ -900,6 +900,18 @@
         <source>主机与从机都将恢复默认参数</source>
         <translation>主机与从机都将恢复默认参数</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>确定重启设备？主机与从机将同时重启。</source>
+        <translation>确定重启设备？主机与从机将同时重启。</translation>
+    </message>
+    <message>
+        <source>确定恢复出厂设置？主机与从机都将恢复默认参数。</source>
+        <translation>确定恢复出厂设置？主机与从机都将恢复默认参数。</translation>
+    </message>
 </context>
 <context>
     <name>deviceConfigMain</name>

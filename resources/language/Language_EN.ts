@@ -900,6 +900,18 @@
         <source>主机与从机都将恢复默认参数</source>
         <translation>The master and its extension boards return to their default parameters</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Tips</translation>
+    </message>
+    <message>
+        <source>确定重启设备？主机与从机将同时重启。</source>
+        <translation>Reboot the device? The master and its extension boards restart together.</translation>
+    </message>
+    <message>
+        <source>确定恢复出厂设置？主机与从机都将恢复默认参数。</source>
+        <translation>Restore the factory settings? The master and its extension boards all return to their default parameters.</translation>
+    </message>
 </context>
 <context>
     <name>deviceConfigMain</name>

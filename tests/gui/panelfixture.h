@@ -174,6 +174,8 @@ public:
     int seen = 0;
     QString title;
     QString text;
+    QMessageBox::StandardButtons buttons; // offered by the last box
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 
     explicit BoxAnswerer(QMessageBox::StandardButton answer)
     {
@@ -184,6 +186,8 @@ public:
                     ++seen;
                     title = box->windowTitle();
                     text = box->text();
+                    buttons = box->standardButtons();
+                    defaultButton = box->standardButton(box->defaultButton());
                     if (QAbstractButton* button = box->button(answer))
                         button->click();
                 }

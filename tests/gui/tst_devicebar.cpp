@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "devicebar.h"
+#include "panelfixture.h"
 
 class tst_deviceBar : public QObject
 {
@@ -18,16 +19,24 @@ private slots:
 void tst_deviceBar::eachButtonEmitsItsOwnSignalOnce_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("signalIndex");
-    QTest::newRow("toolButton_3 reboot") << "toolButton_3" << 0;
-    QTest::newRow("toolButton_4 restore") << "toolButton_4" << 1;
-    QTest::newRow("toolButton_negotiate") << "toolButton_negotiate" << 2;
-    QTest::newRow("toolButton_export") << "toolButton_export" << 3;
+    QTest::addColumn<QString>("question"); // empty: the button asks nothing
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("signalIndex"); // -1: no signal
+    const QString reboot = QStringLiteral("确定重启设备？主机与从机将同时重启。");
+    const QString restore = QStringLiteral("确定恢复出厂设置？主机与从机都将恢复默认参数。");
+    QTest::newRow("toolButton_3 reboot, Yes") << "toolButton_3" << reboot << int(QMessageBox::Yes) << 0;
+    QTest::newRow("toolButton_3 reboot, No") << "toolButton_3" << reboot << int(QMessageBox::No) << -1;
+    QTest::newRow("toolButton_4 restore, Yes") << "toolButton_4" << restore << int(QMessageBox::Yes) << 1;
+    QTest::newRow("toolButton_4 restore, No") << "toolButton_4" << restore << int(QMessageBox::No) << -1;
+    QTest::newRow("toolButton_negotiate") << "toolButton_negotiate" << QString() << int(QMessageBox::No) << 2;
+    QTest::newRow("toolButton_export") << "toolButton_export" << QString() << int(QMessageBox::No) << 3;
 }
 
 void tst_deviceBar::eachButtonEmitsItsOwnSignalOnce()
 {
     QFETCH(QString, button);
+    QFETCH(QString, question);
+    QFETCH(int, answer);
     QFETCH(int, signalIndex);
     deviceBar bar;
     bar.show();
@@ -40,9 +49,20 @@ void tst_deviceBar::eachButtonEmitsItsOwnSignalOnce()
     auto* tool = bar.findChild<QToolButton*>(button);
     QVERIFY(tool);
     QVERIFY2(!tool->icon().isNull(), "the button's icon resource is not linked in");
-    QTest::mouseClick(tool, Qt::LeftButton);
+    panelfixture::BoxAnswerer box{QMessageBox::StandardButton(answer)};
+    QTest::mouseClick(tool, Qt::LeftButton); // returns once the question, if any, is answered
     for (int i = 0; i < spies.size(); ++i)
         QCOMPARE(spies[i]->count(), i == signalIndex ? 1 : 0);
+    if (question.isEmpty()) {
+        QCOMPARE(box.seen, 0);
+        return;
+    }
+    // Asked once; a press of Enter on the box keeps the device as it is.
+    QCOMPARE(box.seen, 1);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, question);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
 }
 
 void tst_deviceBar::keepsItsHeightWhenThePanelGrows()

@@ -458,6 +458,7 @@ void tst_VUdpDeviceManagerTree::refusalsWithoutSelection()
     QFETCH(QString, button);
     VUdpDeviceManager* panel = panelWith({makeMaster("QLT-QM9100-ETH", "1.0", "10.0.0.1")});
     const int firstLog = logCount();
+    BoxAnswerer yes(QMessageBox::Yes); // reboot and restore ask first
     panel->findChild<QToolButton*>(button)->click();
     const QList<LogRow> rows = logSince(firstLog);
     QCOMPARE(rows.size(), 1);

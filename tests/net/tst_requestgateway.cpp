@@ -177,6 +177,7 @@ void tst_RequestGateway::rebootAndRestore()
     const QJsonObject before = m_sim.sim.stats();
     const int firstLog = logCount();
 
+    BoxAnswerer yes(QMessageBox::Yes); // the bar asks before either request
     if (reboot)
         m_sim.panel->findChild<QWidget*>("wgt_devbar")->findChild<QToolButton*>("toolButton_3")->click();
     else
@@ -189,6 +190,7 @@ void tst_RequestGateway::rebootAndRestore()
     if (faults.isEmpty())
         QCOMPARE(m_sim.sim.stats().value(counter).toInt() - before.value(counter).toInt(), 1);
     QCOMPARE(findLog(firstLog, expected.last()).red, !acted);
+    QCOMPARE(yes.seen, 1);
     QVERIFY(m_sim.idle());
 }
 
