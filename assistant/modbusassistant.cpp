@@ -66,23 +66,6 @@ bool inRange(int value, int lowest, int highest)
     return value >= lowest && value <= highest;
 }
 
-// A 0F or 10 request for any number of values, one included: the user picked the function, and
-// devices that implement only the multiple writes are tested exactly this way.
-QByteArray multipleWriteFrame(quint8 slave, ModbusRegKind kind, quint16 start, const QList<quint16>& values)
-{
-    const QByteArray data = ModbusCmd::valuesToBytes(kind, values);
-    QByteArray frame;
-    frame.append(char(slave));
-    frame.append(char(kind == MODBUS_COILS ? 0x0F : 0x10));
-    frame += ModbusCmd::u16ToBytes(start);
-    frame += ModbusCmd::u16ToBytes(quint16(values.size()));
-    frame.append(char(data.size()));
-    frame += data;
-    // crc16 gives its bytes in sending order, high byte first.
-    frame += ModbusCmd::u16ToBytes(quint16(ModbusCmd::crc16(frame)));
-    return frame;
-}
-
 QString connectedIcon()
 {
     return runtimeFilePath(QStringLiteral("rec/pictural/conn.png"));
@@ -382,9 +365,9 @@ QByteArray modbusAssistant::buildRequest()
     case RowWriteRegister:
         return ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, {quint16(number)}).frame;
     case RowWriteCoils:
-        return multipleWriteFrame(unit, MODBUS_COILS, address, values);
+        return ModbusCmd::buildMultipleWriteCmd(unit, MODBUS_COILS, address, values).frame;
     case RowWriteRegisters:
-        return multipleWriteFrame(unit, MODBUS_HOLDING_REGISTERS, address, values);
+        return ModbusCmd::buildMultipleWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, values).frame;
     default:
         return {};
     }

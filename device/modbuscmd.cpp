@@ -122,8 +122,12 @@ ModbusCmdPacket ModbusCmd::buildReadCmd(quint8 slave, ModbusRegKind kind, quint1
     return packet;
 }
 
-ModbusCmdPacket ModbusCmd::buildWriteCmd(quint8 slave, ModbusRegKind kind, quint16 start,
-                                         const QList<quint16>& values)
+namespace {
+
+// A write request of function 05/06 for one value or 0F/10 for any number; an empty frame for no
+// valid request (no values, a byte count beyond one byte, another kind).
+ModbusCmdPacket writeCmd(quint8 slave, ModbusRegKind kind, quint16 start, const QList<quint16>& values,
+                         bool singleWriteForOne)
 {
     ModbusCmdPacket packet;
     packet.slave = slave;
@@ -144,21 +148,35 @@ ModbusCmdPacket ModbusCmd::buildWriteCmd(quint8 slave, ModbusRegKind kind, quint
 
     QByteArray& frame = packet.frame;
     frame.append(char(slave));
-    if (n == 1) {
+    if (n == 1 && singleWriteForOne) {
         frame.append(char(coils ? 0x05 : 0x06));
-        frame.append(u16ToBytes(start));
+        frame.append(ModbusCmd::u16ToBytes(start));
         const quint16 value = coils ? (values.first() != 0 ? 0xFF00 : 0x0000) : values.first();
-        frame.append(u16ToBytes(value));
+        frame.append(ModbusCmd::u16ToBytes(value));
     } else {
-        const QByteArray data = valuesToBytes(kind, values);
+        const QByteArray data = ModbusCmd::valuesToBytes(kind, values);
         frame.append(char(coils ? 0x0F : 0x10));
-        frame.append(u16ToBytes(start));
-        frame.append(u16ToBytes(quint16(n)));
+        frame.append(ModbusCmd::u16ToBytes(start));
+        frame.append(ModbusCmd::u16ToBytes(quint16(n)));
         frame.append(char(data.size()));
         frame.append(data);
     }
     appendCrc(frame);
     return packet;
+}
+
+} // namespace
+
+ModbusCmdPacket ModbusCmd::buildWriteCmd(quint8 slave, ModbusRegKind kind, quint16 start,
+                                         const QList<quint16>& values)
+{
+    return writeCmd(slave, kind, start, values, true);
+}
+
+ModbusCmdPacket ModbusCmd::buildMultipleWriteCmd(quint8 slave, ModbusRegKind kind, quint16 start,
+                                                 const QList<quint16>& values)
+{
+    return writeCmd(slave, kind, start, values, false);
 }
 
 bool ModbusCmd::checkReadReply(const QByteArray& reply)

@@ -39,6 +39,9 @@ public:
     // 123 registers, more than 1968 coils or another kind gives an empty frame: no valid request.
     static ModbusCmdPacket buildWriteCmd(quint8 slave, ModbusRegKind kind, quint16 start,
                                          const QList<quint16>& values);
+    // The same, always as a multiple write (0F or 10), also for a list of one value.
+    static ModbusCmdPacket buildMultipleWriteCmd(quint8 slave, ModbusRegKind kind, quint16 start,
+                                                 const QList<quint16>& values);
     // Framing check alone (no exception, long enough for its byte count, CRC); the serial link uses
     // it to see that a whole frame has arrived.
     static bool checkReadReply(const QByteArray& reply);
