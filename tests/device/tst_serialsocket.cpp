@@ -284,7 +284,7 @@ void tst_serialSocket::simulatorReply()
     // The simulator paces its bytes at 9600 baud; the link runs at 1200, whose silence time of
     // 373 ms outlasts any stall of a loaded machine between two of them.
     QVERIFY(link.open(simLine.toolPort(), 1200, kData8, kStop1, kNoParity));
-    QVERIFY(sim.setFaults(faults));
+    QVERIFY2(sim.setFaults(faults), qPrintable(sim.errorText()));
     if (faults.contains("garbage"))
         QTest::qWait(100);
     const UdpRspPacket got = link.sendAndRecv(hex("0103753700026fc9"), status == 1 ? 300 : kPolls, 0);
@@ -298,12 +298,12 @@ void tst_serialSocket::simulatorEndlessGarbageIsCutOff()
     serialSocket link;
     // At 1200 baud the silence time (373 ms) outlasts any stall of a loaded machine.
     QVERIFY(link.open(simLine.toolPort(), 1200, kData8, kStop1, kNoParity));
-    QVERIFY(sim.setFaults({{"garbage", "endless"}}));
+    QVERIFY2(sim.setFaults({{"garbage", "endless"}}), qPrintable(sim.errorText()));
     QElapsedTimer clock;
     clock.start();
     const UdpRspPacket got = link.sendAndRecv(hex("0103753700026fc9"), kPolls, 0);
     const qint64 took = clock.elapsed();
-    QVERIFY(sim.setFaults({}));
+    QVERIFY2(sim.setFaults({}), qPrintable(sim.errorText()));
     QCOMPARE(got.status, 2);
     QVERIFY2(got.data.size() >= serialSocket::kMaxReplyBytes, qPrintable(QString::number(got.data.size())));
     QVERIFY2(took < 30000, qPrintable(QString::number(took)));

@@ -318,7 +318,7 @@ void tst_UpdateToolSP::stopInTheHandshakeDoesNotCarryOver()
     QVERIFY2(handshakes >= 2 && handshakes <= 8, qPrintable(QString::number(handshakes)));
 
     // A stop clicked while no run takes it up is not left over for the next run.
-    QVERIFY(sim->setFaults({}));
+    QVERIFY2(sim->setFaults({}), qPrintable(sim->errorText()));
     texts.clear();
     run([this] { return texts.contains(QStringLiteral("下载固件成功")); });
     QVERIFY(texts.contains(QStringLiteral("设备建立连接成功")));

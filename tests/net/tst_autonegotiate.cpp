@@ -110,7 +110,7 @@ void tst_AutoNegotiate::negotiate()
     m_sim.select(master, 0);
     // A factory restore sets the simulated negotiation back to its start.
     m_sim.panel->restoreDevice();
-    QVERIFY(m_sim.sim.setFaults(faults, master));
+    QVERIFY2(m_sim.sim.setFaults(faults, master), qPrintable(m_sim.sim.errorText()));
     SentFrames sent;
     const int firstLog = logCount();
     QElapsedTimer clock;
@@ -132,7 +132,7 @@ void tst_AutoNegotiate::negotiate()
     if (maxReads == 6) // every read but the first is preceded by a 500 ms wait, and the last followed
         QVERIFY(clock.elapsed() >= 6 * 500 - 100);
     QVERIFY(indicatorGone());
-    QVERIFY(m_sim.sim.setFaults({}, master));
+    QVERIFY2(m_sim.sim.setFaults({}, master), qPrintable(m_sim.sim.errorText()));
     QVERIFY(m_sim.idle());
 }
 

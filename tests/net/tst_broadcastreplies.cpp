@@ -54,8 +54,8 @@ void tst_BroadcastReplies::initTestCase()
 
 void tst_BroadcastReplies::cleanup()
 {
-    QVERIFY(sim.setFaults({}, 0));
-    QVERIFY(sim.setFaults({}, 1));
+    QVERIFY2(sim.setFaults({}, 0), qPrintable(sim.errorText()));
+    QVERIFY2(sim.setFaults({}, 1), qPrintable(sim.errorText()));
 }
 
 void tst_BroadcastReplies::searchAndRead_data()
@@ -69,7 +69,7 @@ void tst_BroadcastReplies::searchAndRead()
 {
     QFETCH(bool, byBroadcast);
     for (int master : {0, 1})
-        QVERIFY(sim.setFaults({{"reply_broadcast", byBroadcast}}, master));
+        QVERIFY2(sim.setFaults({{"reply_broadcast", byBroadcast}}, master), qPrintable(sim.errorText()));
     UDPDevCtrUnited ctl;
     QVERIFY(ctl.socket->open(kCard));
     const QList<AbsSocketDeviceInfo*> found = ctl.broadcastSerch();

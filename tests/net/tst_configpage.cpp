@@ -123,7 +123,7 @@ void tst_ConfigPage::initTestCase()
 
 void tst_ConfigPage::init()
 {
-    QVERIFY(m_sim.sim.setFaults({}));
+    QVERIFY2(m_sim.sim.setFaults({}), qPrintable(m_sim.sim.errorText()));
     m_sim.setLink(Network);
 }
 
@@ -147,8 +147,8 @@ void tst_ConfigPage::directRequestsOn(int link, const QList<quint16>& coils)
 {
     selectWithoutMonitor();
     m_sim.setLink(Link(link));
-    QVERIFY(m_sim.sim.setRegisters("coils", 0, coils));
-    QVERIFY(m_sim.sim.setRegisters("holding", 0, {5000, 2500}));
+    QVERIFY2(m_sim.sim.setRegisters("coils", 0, coils), qPrintable(m_sim.sim.errorText()));
+    QVERIFY2(m_sim.sim.setRegisters("holding", 0, {5000, 2500}), qPrintable(m_sim.sim.errorText()));
 }
 
 QStringList tst_ConfigPage::pageLines(int firstLog) const
@@ -332,18 +332,18 @@ void tst_ConfigPage::ioViewShowsPolledValues()
     QVERIFY(m_page->tempPlot());
 
     // The device's values move; the view follows.
-    QVERIFY(m_sim.sim.setRegisters("input", 0, {0xFC18}));
-    QVERIFY(m_sim.sim.setRegisters("coils", 0, {1}));
+    QVERIFY2(m_sim.sim.setRegisters("input", 0, {0xFC18}), qPrintable(m_sim.sim.errorText()));
+    QVERIFY2(m_sim.sim.setRegisters("coils", 0, {1}), qPrintable(m_sim.sim.errorText()));
     QTRY_COMPARE(child<CtmCtr_AnalogInput>("AI_1")->value(), -1.0f);
     QTRY_COMPARE(child<CtmCtr_CoilControl>("DO_1")->status(), 1);
-    QVERIFY(m_sim.sim.setRegisters("input", 0, {0xFF38}));
-    QVERIFY(m_sim.sim.setRegisters("coils", 0, {0}));
+    QVERIFY2(m_sim.sim.setRegisters("input", 0, {0xFF38}), qPrintable(m_sim.sim.errorText()));
+    QVERIFY2(m_sim.sim.setRegisters("coils", 0, {0}), qPrintable(m_sim.sim.errorText()));
 
     // Another board of the same master: the monitor polls it instead.
     m_sim.select(0, 1);
     QVERIFY(m_sim.panel->monitoring);
     QVERIFY(child<QWidget>("widget_AI")->isHidden());
-    QVERIFY(m_sim.sim.setRegisters("discrete", 4, {1, 1, 1, 1, 1, 1, 1, 1}));
+    QVERIFY2(m_sim.sim.setRegisters("discrete", 4, {1, 1, 1, 1, 1, 1, 1, 1}), qPrintable(m_sim.sim.errorText()));
     QTRY_COMPARE(child<CtmCtr_DiscreteInput>("DI_8")->status(), 1);
 
     m_page->stopAutoRefresh();
@@ -435,10 +435,10 @@ void tst_ConfigPage::channelRequests()
     auto* temps = child<QTableWidget>("temp_tableWidget");
     QCOMPARE(temps->item(0, 1)->text(), QString("21.5"));
     QCOMPARE(temps->item(1, 1)->text(), QString("无传感器"));
-    QVERIFY(m_sim.sim.setRegisters("input", 3501, {770}));
+    QVERIFY2(m_sim.sim.setRegisters("input", 3501, {770}), qPrintable(m_sim.sim.errorText()));
     m_page->readTempChannel(1);
     QCOMPARE(temps->item(1, 1)->text(), QString("25.0"));
-    QVERIFY(m_sim.sim.setRegisters("input", 3501, {32766}));
+    QVERIFY2(m_sim.sim.setRegisters("input", 3501, {32766}), qPrintable(m_sim.sim.errorText()));
     QCOMPARE(ao1->shownValue(), 0.0); // a negative read-back stays within the number box
     QVERIFY(m_sim.idle());
 }
@@ -470,7 +470,7 @@ void tst_ConfigPage::refusedAndFailedRequests()
     do1->setStatus(0);
     di1->setStatus(0);
     ai1->setValue(7.0f);
-    QVERIFY(m_sim.sim.setFaults(faults));
+    QVERIFY2(m_sim.sim.setFaults(faults), qPrintable(m_sim.sim.errorText()));
 
     const int firstLog = logCount();
     m_page->writeDo(do1, COIL_ON);
@@ -478,7 +478,7 @@ void tst_ConfigPage::refusedAndFailedRequests()
     m_page->readDi(di1);
     m_page->readAi(ai1);
     m_page->readTempChannel(0);
-    QVERIFY(m_sim.sim.setFaults({}));
+    QVERIFY2(m_sim.sim.setFaults({}), qPrintable(m_sim.sim.errorText()));
 
     const QByteArray doFrame = rtu("01050000FF00");
     const QByteArray aoFrame = rtu("0106000003E8");
@@ -524,7 +524,7 @@ void tst_ConfigPage::clicksWhileMonitoringAreQueued()
     selectWithoutMonitor();
     child<QCheckBox>("checkBox_iofresh")->setChecked(true);
     QTRY_VERIFY(m_sim.panel->monitoring);
-    QVERIFY(m_sim.sim.setRegisters("coils", 3, {0}));
+    QVERIFY2(m_sim.sim.setRegisters("coils", 3, {0}), qPrintable(m_sim.sim.errorText()));
     auto* do4 = child<CtmCtr_CoilControl>("DO_4");
     QTRY_COMPARE(do4->status(), 0);
 

@@ -71,8 +71,8 @@ void tst_IoMonitor::initTestCase()
 
 void tst_IoMonitor::init()
 {
-    QVERIFY(m_sim.sim.setFaults({}, 0));
-    QVERIFY(m_sim.sim.setFaults({}, 1));
+    QVERIFY2(m_sim.sim.setFaults({}, 0), qPrintable(m_sim.sim.errorText()));
+    QVERIFY2(m_sim.sim.setFaults({}, 1), qPrintable(m_sim.sim.errorText()));
     m_sim.select(0, 0);
 }
 
@@ -135,19 +135,19 @@ void tst_IoMonitor::pollsAndStores()
     QCOMPARE(b->tempData.values, (QList<quint16> {215, quint16(-52)}));
 
     // New values on the device reach the board at the next pass.
-    QVERIFY(m_sim.sim.setRegisters("input", 0, {7000}));
+    QVERIFY2(m_sim.sim.setRegisters("input", 0, {7000}), qPrintable(m_sim.sim.errorText()));
     QTRY_COMPARE_WITH_TIMEOUT(b->aiData.values.value(0), quint16(7000), 10000);
 
     // A poll without a reply keeps what the board holds and the loop goes on.
     int firstLog = logCount();
-    QVERIFY(m_sim.sim.setFaults({{"no_reply", true}}));
+    QVERIFY2(m_sim.sim.setFaults({{"no_reply", true}}), qPrintable(m_sim.sim.errorText()));
     QTRY_VERIFY_WITH_TIMEOUT(textsSince(firstLog).count("访问超时") >= 6, 20000);
     QVERIFY(findLog(firstLog, "访问超时").red);
     QCOMPARE(b->aiData.values, (QList<quint16> {7000, 12000}));
     QCOMPARE(b->diData.values, (QList<quint16> {1, 0, 1, 1}));
     QVERIFY(m_sim.panel->monitoring);
-    QVERIFY(m_sim.sim.setFaults({}));
-    QVERIFY(m_sim.sim.setRegisters("input", 0, {4000}));
+    QVERIFY2(m_sim.sim.setFaults({}), qPrintable(m_sim.sim.errorText()));
+    QVERIFY2(m_sim.sim.setRegisters("input", 0, {4000}), qPrintable(m_sim.sim.errorText()));
     QTRY_COMPARE_WITH_TIMEOUT(b->aiData.values.value(0), quint16(4000), 10000);
 
     firstLog = logCount();
@@ -207,7 +207,7 @@ void tst_IoMonitor::queuedWritesAreJudged()
     start(Link(link));
     SentFrames sent;
     // Every request is refused with an exception reply: an answer, but no accepted write.
-    QVERIFY(m_sim.sim.setFaults({{"exception", 4}}));
+    QVERIFY2(m_sim.sim.setFaults({{"exception", 4}}), qPrintable(m_sim.sim.errorText()));
     const int firstLog = logCount();
     m_sim.panel->saveParams(m_sim.master());
     QCOMPARE(m_sim.panel->requestQueue.size(), 1);

@@ -90,7 +90,7 @@ void tst_NetworkSearch::initTestCase()
 void tst_NetworkSearch::init()
 {
     for (int master = 0; master < 4; ++master)
-        QVERIFY(m_sim.setFaults({}, master));
+        QVERIFY2(m_sim.setFaults({}, master), qPrintable(m_sim.errorText()));
     writeConfig({{"ConfigNetSerchMod", "BROADCAST"}});
     MacResolver::setActive(nullptr);
 }
@@ -195,7 +195,7 @@ void tst_NetworkSearch::failedMasterIsLeftOut()
 {
     QFETCH(QJsonObject, faults);
     QFETCH(QString, text);
-    QVERIFY(m_sim.setFaults(faults, 1));
+    QVERIFY2(m_sim.setFaults(faults, 1), qPrintable(m_sim.errorText()));
     search();
 
     QCOMPARE(rows(), (QStringList {"QLT-QM9100-ETH|10.77.0.1|2", "QLT-QM9100-ETH|10.77.0.1|0"}));
@@ -240,7 +240,7 @@ void tst_NetworkSearch::refusedBeforeSearching()
 void tst_NetworkSearch::bootDeviceAloneListsNothing()
 {
     for (int master = 0; master < 3; ++master)
-        QVERIFY(m_sim.setFaults({{"no_reply", true}, {"on", QJsonArray {"search"}}}, master));
+        QVERIFY2(m_sim.setFaults({{"no_reply", true}, {"on", QJsonArray {"search"}}}, master), qPrintable(m_sim.errorText()));
     search();
 
     QCOMPARE(m_panel->udpLink->deviceList().size(), 1);

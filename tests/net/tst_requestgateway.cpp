@@ -61,7 +61,7 @@ void tst_RequestGateway::initTestCase()
 
 void tst_RequestGateway::init()
 {
-    QVERIFY(m_sim.sim.setFaults({}));
+    QVERIFY2(m_sim.sim.setFaults({}), qPrintable(m_sim.sim.errorText()));
     m_sim.select(0, 0);
 }
 
@@ -106,7 +106,7 @@ void tst_RequestGateway::save()
     AbsModbusDeviceInfo* master = m_sim.master();
     const int writes = master->writeCmdList().size();
     QVERIFY(writes > 3);
-    QVERIFY(m_sim.sim.setFaults(faults));
+    QVERIFY2(m_sim.sim.setFaults(faults), qPrintable(m_sim.sim.errorText()));
     const int before = m_sim.frames(Link(link));
     const int firstLog = logCount();
 
@@ -173,7 +173,7 @@ void tst_RequestGateway::rebootAndRestore()
     QFETCH(QStringList, expected);
 
     m_sim.setLink(Link(link));
-    QVERIFY(m_sim.sim.setFaults(faults));
+    QVERIFY2(m_sim.sim.setFaults(faults), qPrintable(m_sim.sim.errorText()));
     const QJsonObject before = m_sim.sim.stats();
     const int firstLog = logCount();
 
@@ -228,7 +228,7 @@ void tst_RequestGateway::singleRequest()
     QCOMPARE(quint8(reply.at(1)), quint8(0x86));
 
     // No reply at all.
-    QVERIFY(m_sim.sim.setFaults({{"no_reply", true}}));
+    QVERIFY2(m_sim.sim.setFaults({{"no_reply", true}}), qPrintable(m_sim.sim.errorText()));
     reply = "untouched";
     QVERIFY(!m_sim.panel->sendModbusRequest(read.frame, &reply));
     QCOMPARE(reply, QByteArray("untouched"));

@@ -133,7 +133,7 @@ void tst_SerialSearch::scan()
     QFETCH(QStringList, expectedLog);
     QFETCH(int, released);
 
-    QVERIFY(m_sim.setFaults(faults, 0));
+    QVERIFY2(m_sim.setFaults(faults, 0), qPrintable(m_sim.errorText()));
     configure(m_pty.toolPort(), range);
 
     // The masters of the previous row go first, so that only this search's releases are counted.
@@ -183,7 +183,7 @@ void tst_SerialSearch::configure(const QString& port, const QString& range)
 
 void tst_SerialSearch::portThatWillNotOpen()
 {
-    QVERIFY(m_sim.setFaults({}, 0));
+    QVERIFY2(m_sim.setFaults({}, 0), qPrintable(m_sim.errorText()));
     configure("/nonexistent/ttyQLT", "1-3");
     m_panel->clearDeviceList();
     const int firstLog = logCount();
@@ -200,8 +200,8 @@ void tst_SerialSearch::portThatWillNotOpen()
 // stays, the one at 255 is never asked.
 void tst_SerialSearch::cancelStopsTheScan()
 {
-    QVERIFY(m_sim.setFaults({}, 0));
-    QVERIFY(m_sim.setFaults({}, 1));
+    QVERIFY2(m_sim.setFaults({}, 0), qPrintable(m_sim.errorText()));
+    QVERIFY2(m_sim.setFaults({}, 1), qPrintable(m_sim.errorText()));
     configure(m_pty.toolPort(), "1-255");
     m_panel->clearDeviceList();
     const int serialBefore = m_sim.stats(1).value("serial").toInt();

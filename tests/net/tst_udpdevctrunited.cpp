@@ -397,7 +397,7 @@ void tst_UDPDevCtrUnited::modbusTransferFailures()
     const QList<AbsSocketDeviceInfo*> found = searchSim(threeDevices());
     AbsSocketDeviceInfo* master = byMac(found, kMacA);
     QVERIFY(master);
-    QVERIFY(sim->setFaults(faults));
+    QVERIFY2(sim->setFaults(faults), qPrintable(sim->errorText()));
     QByteArray reply = "untouched";
     QVERIFY(!ctl->modbusTransfer(master, QByteArray::fromHex("0103753700026fc9"), 21, 1, reply, 300));
     QCOMPARE(reply, QByteArray("untouched"));
@@ -412,7 +412,7 @@ void tst_UDPDevCtrUnited::nestedCallsAreRefusedWithoutHarm()
     AbsSocketDeviceInfo* master = byMac(found, kMacA);
     QVERIFY(master);
     QPointer<QObject> alive = master;
-    QVERIFY(sim->setFaults({{"delay_ms", 150}}));
+    QVERIFY2(sim->setFaults({{"delay_ms", 150}}), qPrintable(sim->errorText()));
 
     // Timers fire inside the running transaction and start further work on the same controller.
     bool nestedTransfer = true;

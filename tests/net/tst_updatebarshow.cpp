@@ -128,7 +128,7 @@ void tst_UpdateBarShow::initTestCase()
 
 void tst_UpdateBarShow::init()
 {
-    QVERIFY(m_sim.setFaults({}));
+    QVERIFY2(m_sim.setFaults({}), qPrintable(m_sim.errorText()));
     writeFile(m_dir, kMasterFile, image(2049));
     writeFile(m_dir, kBoardFile, image(1500));
 }
@@ -201,7 +201,7 @@ void tst_UpdateBarShow::upgrade()
     QFETCH(int, target);
     QFETCH(QString, version);
 
-    QVERIFY(m_sim.setFaults(faults));
+    QVERIFY2(m_sim.setFaults(faults), qPrintable(m_sim.errorText()));
     const QJsonObject before = m_sim.stats();
     NoteAnswerer note("pushButton");
     press(row);
@@ -312,7 +312,7 @@ void tst_UpdateBarShow::fileProblems()
 void tst_UpdateBarShow::cannotBeDismissedWhileRunning()
 {
     // Block 1 goes unanswered, so the run waits its block wait out.
-    QVERIFY(m_sim.setFaults({{"block_once", QJsonObject{{"1", "silent"}}}}));
+    QVERIFY2(m_sim.setFaults({{"block_once", QJsonObject{{"1", "silent"}}}}), qPrintable(m_sim.errorText()));
     QStringList states;
     QTimer attempt;
     connect(&attempt, &QTimer::timeout, this, [&] {

@@ -133,7 +133,7 @@ void tst_UpdateTool::initTestCase()
 void tst_UpdateTool::init()
 {
     for (int device = MasterA; device <= BootModule; ++device)
-        QVERIFY(m_sim.setFaults({}, device));
+        QVERIFY2(m_sim.setFaults({}, device), qPrintable(m_sim.errorText()));
 }
 
 void tst_UpdateTool::cleanupTestCase()
@@ -322,7 +322,7 @@ void tst_UpdateTool::transfer()
     QFETCH(int, bootRequests);
     QFETCH(QStringList, blocks);
 
-    QVERIFY(m_sim.setFaults(faults, device));
+    QVERIFY2(m_sim.setFaults(faults, device), qPrintable(m_sim.errorText()));
     const QJsonObject before = m_sim.stats(device);
     QCOMPARE(upgrade(path, size), text);
     const QJsonObject after = m_sim.stats(device);
@@ -425,7 +425,7 @@ void tst_UpdateTool::stop()
     QFETCH(QString, pressAt);
     QFETCH(QStringList, blocks);
 
-    QVERIFY(m_sim.setFaults(faults, MasterA));
+    QVERIFY2(m_sim.setFaults(faults, MasterA), qPrintable(m_sim.errorText()));
     auto* button = child<QPushButton>("updateBtn");
     auto* bar = child<QProgressBar>("updateProgressBar");
     // Where blocks are expected, the press waits until the device has answered the first one:
@@ -445,13 +445,13 @@ void tst_UpdateTool::lateStopIsNotCarriedOver()
 {
     // Pressed while the end of transmission waits: too late for that transfer, and the next one
     // must not stop before its first block.
-    QVERIFY(m_sim.setFaults({{"eot_silent", true}}, MasterA));
+    QVERIFY2(m_sim.setFaults({{"eot_silent", true}}, MasterA), qPrintable(m_sim.errorText()));
     auto* button = child<QPushButton>("updateBtn");
     {
         PressWhen press(child<QProgressBar>("updateProgressBar"), QStringLiteral("固件传输完成，请稍等"), button);
         QCOMPARE(upgrade("A", 2049), QStringLiteral("下载失败,超时"));
     }
-    QVERIFY(m_sim.setFaults({}, MasterA));
+    QVERIFY2(m_sim.setFaults({}, MasterA), qPrintable(m_sim.errorText()));
     QCOMPARE(upgrade("A", 2049), QStringLiteral("下载固件成功"));
     QCOMPARE(blockLog(m_sim.stats(MasterA)), (QStringList{"1:1024:6", "2:1024:6", "3:1:6"}));
 }
@@ -459,7 +459,7 @@ void tst_UpdateTool::lateStopIsNotCarriedOver()
 void tst_UpdateTool::closeRefusedWhileUpgrading()
 {
     // Slow resends keep the transfer running (well within its limit of resends) until the stop.
-    QVERIFY(m_sim.setFaults({{"block_reply", 0x15}, {"delay_ms", 100}}, MasterA));
+    QVERIFY2(m_sim.setFaults({{"block_reply", 0x15}, {"delay_ms", 100}}, MasterA), qPrintable(m_sim.errorText()));
     auto* bar = child<QProgressBar>("updateProgressBar");
     BoxAnswerer boxes(QMessageBox::Ok);
     bool stillOpen = false;

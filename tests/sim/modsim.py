@@ -12,7 +12,8 @@ Usage: modsim.py FIXTURE.json [--bind ADDR] [--port N] [--no-udp] [--pty PATH] [
 
 Prints "READY" on stdout once every socket and serial line is open. Control commands are
 JSON lines on stdin, each answered by one line on stdout ("ok ..." or "error ...").
-The simulator ends at end of stdin (unless --no-stdin), on {"cmd": "quit"} or on SIGTERM.
+The simulator ends at end of stdin (unless --no-stdin), on {"cmd": "quit"} or on SIGTERM,
+SIGINT or SIGHUP, and says why on stderr as it exits.
 Standard library only.
 """
 
@@ -30,6 +31,7 @@ import socket
 import struct
 import sys
 import termios
+import threading
 import time
 import traceback
 import tty
@@ -776,6 +778,13 @@ class Loop:
         self.timers = []
         self.seq = itertools.count()
         self.running = True
+        self.stop_reason = None
+
+    def stop(self, reason):
+        """Ends run() after the current handler; the first reason given is the one logged."""
+        self.running = False
+        if self.stop_reason is None:
+            self.stop_reason = reason
 
     def call_at(self, when, fn):
         heapq.heappush(self.timers, (when, next(self.seq), fn))
@@ -802,6 +811,56 @@ class Loop:
             fn(*args)
         except Exception:
             traceback.print_exc(file=sys.stderr)
+
+
+# ---------------------------------------------------------------------------------------
+# Signals that end the simulator
+
+END_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
+def sender_text(pid):
+    if pid <= 0:
+        return "from outside this process's view (pid 0)"
+    try:
+        with open("/proc/%d/comm" % pid, encoding="utf-8", errors="replace") as f:
+            name = f.read().strip()
+    except OSError:
+        name = "already gone"
+    return "from pid %d (%s)" % (pid, name)
+
+
+class SignalWatcher:
+    """Takes the ending signals on a thread of its own, where sigwaitinfo tells who sent them:
+    a simulator that vanishes in the middle of a test must leave its killer's name in the log.
+    The signals are blocked everywhere else; the loop is woken through a pipe and ends after
+    the handler it is in."""
+
+    def __init__(self, loop):
+        self.loop = loop
+        self.reason = None
+        self.wake_r, self.wake_w = os.pipe()
+        os.set_blocking(self.wake_r, False)
+        loop.selector.register(self.wake_r, selectors.EVENT_READ, self.on_wake)
+        threading.Thread(target=self.watch, name="signals", daemon=True).start()
+
+    @staticmethod
+    def block():
+        # Called before any thread starts, so that every thread inherits the mask.
+        signal.pthread_sigmask(signal.SIG_BLOCK, END_SIGNALS)
+
+    def watch(self):
+        while True:
+            info = signal.sigwaitinfo(END_SIGNALS)
+            self.reason = "%s %s" % (signal.Signals(info.si_signo).name, sender_text(info.si_pid))
+            os.write(self.wake_w, b"x")
+
+    def on_wake(self, mask):
+        try:
+            os.read(self.wake_r, 64)
+        except BlockingIOError:
+            return
+        self.loop.stop(self.reason)
 
 
 # ---------------------------------------------------------------------------------------
@@ -1522,8 +1581,7 @@ class Simulator:
         except BlockingIOError:
             return
         if not data:
-            log("end of stdin: quitting")
-            self.loop.running = False
+            self.loop.stop("end of stdin")
             return
         self.stdin_buf += data
         while b"\n" in self.stdin_buf:
@@ -1546,7 +1604,7 @@ class Simulator:
         if name == "ping":
             return "ok"
         if name == "quit":
-            self.loop.running = False
+            self.loop.stop("quit command")
             return "ok"
         if name == "write":
             index = int(cmd.get("port", 0))
@@ -1618,31 +1676,36 @@ def main(argv=None):
     parser.add_argument("-v", "--verbose", action="store_true", help="log traffic to stderr")
     args = parser.parse_args(argv)
     VERBOSE = args.verbose
+    status, reason = serve(args)
+    # Always said, -v or not: a test that finds its simulator gone needs to know why.
+    warn("exiting with status %d: %s" % (status, reason))
+    return status
+
+
+def serve(args):
+    """Runs the simulator until something ends it; the exit status and why it ended."""
+    SignalWatcher.block()
     try:
         with open(args.fixture, encoding="utf-8") as f:
             fixture = json.load(f)
         sim = Simulator(fixture, args)
     except (OSError, ValueError, TypeError, FixtureError) as e:
-        warn("cannot load fixture %s: %s" % (args.fixture, e))
-        return 2
-
-    def on_term(signum, frame):
-        raise SystemExit(0)
-
-    signal.signal(signal.SIGTERM, on_term)
+        return 2, "cannot load fixture %s: %s" % (args.fixture, e)
+    SignalWatcher(sim.loop)
     try:
-        sim.start()
+        try:
+            sim.start()
+        except OSError as e:
+            if VERBOSE:
+                traceback.print_exc(file=sys.stderr)
+            return 2, "cannot start: %s" % e
         sim.loop.run()
-    except OSError as e:
-        warn("cannot start: %s" % e)
-        if VERBOSE:
-            traceback.print_exc(file=sys.stderr)
-        return 2
-    except KeyboardInterrupt:
-        pass
+    except Exception as e:      # not a handler's fault (those are caught): the loop itself broke
+        traceback.print_exc(file=sys.stderr)
+        return 1, "unexpected error: %r" % e
     finally:
         sim.stop()
-    return 0
+    return 0, sim.loop.stop_reason
 
 
 if __name__ == "__main__":

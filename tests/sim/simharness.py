@@ -56,12 +56,12 @@ def load_fixture(name):
 class Sim:
     """The simulator as a child process with a fixture written to a temporary file."""
 
-    def __init__(self, fixture, *args, timeout=10.0):
+    def __init__(self, fixture, *args, timeout=10.0, stderr=None):
         fd, self.path = tempfile.mkstemp(suffix=".json")
         with os.fdopen(fd, "w") as f:
             json.dump(fixture, f)
         self.proc = subprocess.Popen(["/usr/bin/python3", SIM, self.path, *args],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr)
         self.buf = b""
         line = self.readline(timeout)
         if line != "READY":
@@ -97,6 +97,7 @@ class Sim:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        self.proc.stdin.close()
         self.proc.stdout.close()
         os.unlink(self.path)
 

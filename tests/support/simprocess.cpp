@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
+
 SimProcess::SimProcess(QObject *parent) : QObject(parent)
 {
     // The simulator's own diagnostics (and its traffic log with -v) land in the test output.
@@ -59,11 +61,13 @@ bool SimProcess::startFile(const QString &fixturePath, const QStringList &extraA
         m_error = m_process.errorString();
         return false;
     }
+    m_started = true;
     const QString line = readLine(timeoutMs);
     if (line == QLatin1String("READY"))
         return true;
-    m_error = line.isEmpty() ? QStringLiteral("no READY from the simulator (see its stderr)")
-                             : QStringLiteral("unexpected first line: ") + line;
+    m_error = line.isEmpty()
+                  ? QStringLiteral("no READY from the simulator (see its stderr); it %1").arg(stateText())
+                  : QStringLiteral("unexpected first line: ") + line;
     stop();
     return false;
 }
@@ -85,6 +89,20 @@ void SimProcess::stop()
 bool SimProcess::isRunning() const
 {
     return m_process.state() == QProcess::Running;
+}
+
+QString SimProcess::stateText() const
+{
+    if (isRunning())
+        return QStringLiteral("is running (pid %1)").arg(m_process.processId());
+    if (!m_started)
+        return QStringLiteral("has not started");
+    // The exit code of a process ended by a signal is that signal's number.
+    if (m_process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("was killed by signal %1 (%2)")
+            .arg(m_process.exitCode())
+            .arg(QString::fromLocal8Bit(::strsignal(m_process.exitCode())));
+    return QStringLiteral("exited with status %1").arg(m_process.exitCode());
 }
 
 QString SimProcess::errorText() const
@@ -111,10 +129,24 @@ QString SimProcess::readLine(int timeoutMs)
 
 QString SimProcess::command(const QJsonObject &cmd, int timeoutMs)
 {
-    if (!isRunning())
-        return {};
-    m_process.write(QJsonDocument(cmd).toJson(QJsonDocument::Compact) + '\n');
-    return readLine(timeoutMs);
+    const QString text = QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact));
+    QString answer;
+    if (isRunning()) {
+        m_process.write(text.toUtf8() + '\n');
+        answer = readLine(timeoutMs);
+    }
+    if (answer.isEmpty()) {
+        // The wait above has taken note of an ended process, so its state is up to date.
+        m_error = isRunning() ? QStringLiteral("no answer to %1 within %2 ms, the simulator %3")
+                                    .arg(text).arg(timeoutMs).arg(stateText())
+                              : QStringLiteral("no answer to %1: the simulator %2").arg(text, stateText());
+        qWarning("SimProcess: %s", qPrintable(m_error));
+    } else if (answer.startsWith(QLatin1String("error"))) {
+        m_error = QStringLiteral("the simulator refused %1: %2").arg(text, answer);
+    } else {
+        m_error.clear();
+    }
+    return answer;
 }
 
 bool SimProcess::setFaults(const QJsonObject &faults, const QJsonValue &master)

@@ -54,10 +54,18 @@ public:
     // Ends the simulator (end of its stdin, then SIGTERM, then SIGKILL) and waits for it.
     void stop();
     bool isRunning() const;
+    // How the simulator stands: "is running (pid N)", "has not started", "exited with status
+    // N" or "was killed by signal N (name)".
+    QString stateText() const;
+    // Why the last start or command failed: the simulator's refusal, or no answer in time and
+    // the state above, so that a check on a simulator gone mid-test says how it ended
+    // (QVERIFY2(sim.setFaults({}), qPrintable(sim.errorText()))). Its stderr, forwarded to the
+    // test's, gives the simulator's own last word.
     QString errorText() const;
 
     // Sends one control command, e.g. {{"cmd", "ping"}}; returns the answer line ("ok",
-    // "ok <json>" or "error <why>"), or an empty text when no answer came in time.
+    // "ok <json>" or "error <why>"), or an empty text when no answer came in time, which is
+    // also logged as a warning with errorText().
     QString command(const QJsonObject &cmd, int timeoutMs = 5000);
 
     // Replaces all fault switches of a master by the given ones (an empty object clears them)
@@ -87,4 +95,5 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_buffer;
     QString m_error;
+    bool m_started = false;
 };
