@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <utility>
+
 #include "addrtableexport.h"
 #include "common.h"
 #include "deviceconstants.h"
@@ -51,6 +53,30 @@ QPushButton* buttonOf(const QTreeWidgetItem* item)
     return item ? item->data(kUpgradeColumn, Qt::UserRole).value<QPushButton*>() : nullptr;
 }
 
+// Update checkers outlive the panel that made them (the checks keep their schedule across a
+// language switch) and end with the application, while its event dispatcher still stands.
+QList<QPointer<searchnewedition>>& liveUpdateCheckers()
+{
+    static QList<QPointer<searchnewedition>> checkers;
+    return checkers;
+}
+
+void deleteUpdateCheckers()
+{
+    const QList<QPointer<searchnewedition>> checkers = std::exchange(liveUpdateCheckers(), {});
+    for (const QPointer<searchnewedition>& checker : checkers)
+        delete checker.data();
+}
+
+searchnewedition* newUpdateChecker()
+{
+    if (liveUpdateCheckers().isEmpty())
+        qAddPostRoutine(deleteUpdateCheckers);
+    auto* checker = new searchnewedition(nullptr);
+    liveUpdateCheckers().append(checker);
+    return checker;
+}
+
 } // namespace
 
 int VUdpDeviceManager::masterUpgradeCount = 0;
@@ -85,7 +111,7 @@ VUdpDeviceManager::VUdpDeviceManager(QWidget* parent)
     // A panel rebuilt by the language switch must not start a second round of update checks.
     if (readJsonValue(QStringLiteral("LanguageChaged"), QString()).toString() != QLatin1String("YES")
         && !updateChecker)
-        updateChecker = new searchnewedition(nullptr);
+        updateChecker = newUpdateChecker();
     writeJsonValue(QStringLiteral("LanguageChaged"), QStringLiteral("NO"));
 }
 

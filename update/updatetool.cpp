@@ -83,9 +83,10 @@ UpdateTool::UpdateTool(QWidget* parent)
     }
 }
 
-// The found devices are not deleted here: the window lives as long as the program.
+// The found devices belong to the window alone (the device panel has its own), so they go with it.
 UpdateTool::~UpdateTool()
 {
+    qDeleteAll(foundDevices);
     delete ui;
 }
 
