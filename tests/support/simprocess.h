@@ -19,9 +19,9 @@
 // the "--no-udp" argument it serves serial lines only and may run anywhere.
 //
 //   SimProcess sim;
-//   QVERIFY(sim.start(SimProcess::fixture("one-master")));
+//   QVERIFY2(sim.start(SimProcess::fixture("one-master")), qPrintable(sim.errorText()));
 //   ... search, read, write through the code under test ...
-//   QVERIFY(sim.setFaults({{"no_reply", true}}));      // master 0 stops answering
+//   QVERIFY2(sim.setFaults({{"no_reply", true}}), qPrintable(sim.errorText())); // master 0 stops answering
 //   QCOMPARE(sim.keyRegisters("REG_MAP_KEY_NET_IPADDR"), (QList<quint16>{0xC0A8, 0x0164}));
 //
 // A master is chosen by its position in the fixture (0, 1, ...) or by its MAC text.
