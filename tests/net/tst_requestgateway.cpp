@@ -243,7 +243,7 @@ void tst_RequestGateway::echoOfAnotherWrite()
     // The device repeats its previous reply before each answer (the answer itself follows 100 ms
     // later): the echo of DO 1's write comes first to the write of DO 2.
     m_sim.setLink(Serial);
-    QVERIFY(m_sim.sim.setFaults({{"stale", true}, {"split", 8}, {"split_gap_ms", 100}, {"on", QJsonArray {"serial"}}}));
+    QVERIFY2(m_sim.sim.setFaults({{"stale", true}, {"split", 8}, {"split_gap_ms", 100}, {"on", QJsonArray {"serial"}}}), qPrintable(m_sim.sim.errorText()));
     const ModbusCmdPacket before = ModbusCmd::buildWriteCmd(1, MODBUS_COILS, 1, {1});
     const ModbusCmdPacket write = ModbusCmd::buildWriteCmd(1, MODBUS_COILS, 2, {1});
     QByteArray reply;
@@ -312,7 +312,7 @@ void tst_RequestGateway::negotiationQuestionDuringTransaction()
     SocketPellaxioMaster* master = m_sim.master();
     const QPointer<QObject> alive(static_cast<QObject*>(static_cast<AbsModbusDeviceInfo*>(master)));
     master->regMap[QStringLiteral("REG_MAP_KEY_DEV_PEND_NEGOTIATED")].values = {1};
-    QVERIFY(m_sim.sim.setFaults({{"delay_ms", 100}}));
+    QVERIFY2(m_sim.sim.setFaults({{"delay_ms", 100}}), qPrintable(m_sim.sim.errorText()));
     const int searches = m_sim.sim.stats().value("search").toInt();
     BoxAnswerer yes(QMessageBox::Yes);
     bool pressed = false;

@@ -71,14 +71,14 @@ void tst_UpdateToolClose::closeMidRound()
     QFETCH(QString, action);
     QPointer<VUdpDeviceManager> panel = VUdpDeviceManager::instance();
     // The panel has loaded the master and works on its first board, without monitoring.
-    QVERIFY(m_sim.setFaults({}));
+    QVERIFY2(m_sim.setFaults({}), qPrintable(m_sim.errorText()));
     panel->findChild<QPushButton*>(QStringLiteral("btn_devserch"))->click();
     QCOMPARE(panel->loadedMasters.size(), 1);
     panel->selectedMaster = panel->loadedMasters.first();
     panel->selectedModule = panel->selectedMaster->slaveList.value(0);
 
     // Slow information reads: the window is closed while it reads the master it found.
-    QVERIFY(m_sim.setFaults({{"delay_ms", 100}, {"on", QJsonArray {"tunnel"}}}));
+    QVERIFY2(m_sim.setFaults({{"delay_ms", 100}, {"on", QJsonArray {"tunnel"}}}), qPrintable(m_sim.errorText()));
     m_tool->show();
     panelsim::SentFrames sent;
     int sentAtClose = -1;
@@ -121,7 +121,7 @@ void tst_UpdateToolClose::closeMidRound()
     QCOMPARE(panelfixture::textsSince(firstLog), QStringList {"忙"});
 
     // Asked again, it works on the panel's own socket.
-    QVERIFY(m_sim.setFaults({}));
+    QVERIFY2(m_sim.setFaults({}), qPrintable(m_sim.errorText()));
     const int again = panelfixture::logCount();
     if (action == "monitor start") {
         const int polls = m_sim.stats().value("tunnel").toInt();
