@@ -137,7 +137,8 @@ DESCRIPTOR_REGS = 18
 REPLY_KINDS = ("search", "tunnel", "ipquery", "upgrade", "boot", "serial", "serial_boot")
 FAULT_NAMES = {"no_reply", "reply_broadcast", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "exception",
                "truncate", "duplicate", "stale", "skip_nth", "garbage", "split", "split_gap_ms",
-               "boot_reply", "block_reply", "eot_reply", "block_once", "eot_silent", "on"}
+               "boot_reply", "block_reply", "eot_reply", "block_once", "eot_silent", "block_delay_ms",
+               "eot_delay_ms", "on"}
 
 FIXTURE_KEYS = {"bind", "port", "udp", "masters", "serial_ports"}
 DEVICE_KEYS = {"mac", "address", "type", "boot", "model", "firmware", "network", "uart", "modbus",
@@ -153,7 +154,8 @@ SECTION_KEYS = {
 }
 BOARD_KEYS = {"slot", "groups", "descriptor", "model", "firmware", "io", "params", "store_support"}
 PORT_KEYS = {"path", "create", "masters", "baud", "byte_delay_ms", "response_delay_ms", "mode", "image"}
-NUMERIC_FAULTS = {"delay_ms", "split_gap_ms", "boot_reply", "block_reply", "eot_reply"}
+NUMERIC_FAULTS = {"delay_ms", "split_gap_ms", "boot_reply", "block_reply", "eot_reply", "block_delay_ms",
+                  "eot_delay_ms"}
 # One-shot answers to a given firmware block besides a reply code: no reply, a reply from
 # another MAC, a reply without its code byte, a reply with one byte too many.
 BLOCK_ONCE_WORDS = ("silent", "wrong_mac", "short", "long")
@@ -1156,7 +1158,7 @@ class SerialPort:
             code = CAN
             dev.serial_session = None
         dev.log_block(number, data, code)
-        self.boot_reply(dev, code, "block_reply")
+        self.boot_reply(dev, code, "block_reply", late="block_delay_ms")
 
     def boot_eot(self, dev):
         dev.count("eot")
@@ -1177,10 +1179,11 @@ class SerialPort:
         if dev.faults.applies("serial_boot") and dev.faults.get("eot_silent"):
             log(dev.name(), "end of transmission left unanswered (fault)")
             return
-        self.boot_reply(dev, code, "eot_reply")
+        self.boot_reply(dev, code, "eot_reply", late="eot_delay_ms")
 
-    def boot_reply(self, dev, code, fault=None, extra=b""):
-        """One reply byte; a fault code replaces it, and a negative code means no reply."""
+    def boot_reply(self, dev, code, fault=None, extra=b"", late=None):
+        """One reply byte; a fault code replaces it, and a negative code means no reply. The
+        fault named by late holds this kind of reply back by that many milliseconds more."""
         f = dev.faults
         faulty = f.applies("serial_boot")
         if faulty and fault and f.get(fault) is not None:
@@ -1189,8 +1192,11 @@ class SerialPort:
             log(dev.name(), "serial boot reply withheld")
             return
         when = time.monotonic() + self.reply_delay(dev, faulty)
-        for fr in self.reply_frames(dev, bytes((code & 0xFF,)) + extra, faulty):
-            self.send(fr, when)
+        if faulty and late:
+            when += int(f.get(late, 0)) / 1000.0
+        # A repeated or stale reply goes out in one burst with the reply, as a device's UART
+        # sends its bytes back to back (at the line speed, when one is set).
+        self.send(b"".join(self.reply_frames(dev, bytes((code & 0xFF,)) + extra, faulty)), when)
 
     def start_garbage(self, dev):
         g = dev.faults.get("garbage")

@@ -117,6 +117,13 @@ class SerialBootTest(unittest.TestCase):
         self.assertEqual(self.sim.fault(block_reply=CAN[0], delay_ms=200), "ok")
         self.assertEqual(self.exchange(block(1, b"a"), timeout=0.1), b"")
         self.assertEqual(self.line.read(1), CAN)
+        # late answers to the blocks and to the end of transmission only
+        self.assertEqual(self.sim.fault(block_delay_ms=400, eot_delay_ms=600), "ok")
+        self.assertEqual(self.exchange(WORD, timeout=0.3), NAK)
+        self.assertEqual(self.exchange(block(1, b"a"), timeout=0.2), b"")
+        self.assertEqual(self.line.read(1), ACK)
+        self.assertEqual(self.exchange(b"\x04", timeout=0.4), b"")
+        self.assertEqual(self.line.read(1), ACK)
         # bytes put on the line from outside, as stale replies would be
         self.assertEqual(self.sim.command(cmd="write", port=0, hex="150618"), "ok")
         self.assertEqual(self.line.read(3), NAK + ACK + CAN)
