@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -132,6 +133,7 @@ void UpdateTool_SP::writeFresh(const QByteArray& data)
     serialPort.readAll();
     replyCode = kReplyNone;
     serialPort.write(data);
+    serialPort.flush(); // out now, not at the next pass of the event loop
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,10 +159,29 @@ void UpdateTool_SP::setProgressText(const QString& text)
     ui->progressBar->setFormat(text);
 }
 
-bool UpdateTool_SP::wait(int ms)
+bool UpdateTool_SP::pause(int ms)
 {
     QPointer<UpdateTool_SP> self(this);
     Common::processEventsFor(ms, [&self] { return !self || stopRequested; });
+    return !self.isNull();
+}
+
+bool UpdateTool_SP::waitForReply(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // A prompt device answers within a couple of milliseconds: that stretch is waited for in the
+    // kernel (readyRead comes inside), so that its reply costs no pass of event processing.
+    if (!stopRequested)
+        serialPort.waitForReadyRead(qMin(ms, kDirectWaitMs));
+    QPointer<UpdateTool_SP> self(this);
+    if (replyCode == kReplyNone && !stopRequested) {
+        Common::processEventsFor(ms - int(clock.elapsed()),
+                                 [&self, this] { return !self || stopRequested || replyCode != kReplyNone; });
+    }
+    // A series of prompt replies keeps the window painting and its Cancel button working.
+    if (self)
+        Common::processEventsIfDue();
     return !self.isNull();
 }
 
@@ -202,31 +223,47 @@ void UpdateTool_SP::on_Button_update_clicked()
 
     QPointer<UpdateTool_SP> self(this);
     const QByteArray handshake(DeviceConstants::kBootWord);
-    bool gone = false;
-    // Handshake after handshake: every device that answers gets the file, until the user stops.
+    Outcome outcome = Outcome::Stopped;
+    // Handshake after handshake until a device takes the file or the user stops; a failed
+    // transfer starts over from the handshake.
     while (!stopRequested) {
         ui->Button_update->setEnabled(true);
         writeFresh(handshake);
-        if (!wait(kHandshakePeriodMs)) {
-            gone = true;
+        QElapsedTimer period;
+        period.start();
+        if (!waitForReply(kHandshakePeriodMs)) {
+            outcome = Outcome::Gone;
             break;
         }
         if (replyCode == kReplyNak && !stopRequested) {
-            if (transfer(package) == Outcome::Gone) {
-                gone = true;
+            outcome = transfer(package);
+            if (outcome == Outcome::Gone || outcome == Outcome::Done)
+                break;
+            // The failure is drawn before a prompt device's next answer replaces it.
+            QCoreApplication::processEvents();
+            if (!self) {
+                outcome = Outcome::Gone;
                 break;
             }
+            continue;
+        }
+        // Any other answer is no go-ahead: the handshake keeps its period.
+        if (!pause(kHandshakePeriodMs - int(period.elapsed()))) {
+            outcome = Outcome::Gone;
+            break;
         }
     }
-    if (gone || !self) {
+    if (outcome == Outcome::Gone || !self) {
         // The window was destroyed inside a wait; only the process-wide flags are left to reset.
         transferRunning = false;
         stopRequested = false;
         return;
     }
-    qCDebug(lcUpdate) << "[UpdateTool]" << "用户终止下载";
-    setProgressText(tr("用户终止下载"));
-    QCoreApplication::processEvents();
+    if (outcome != Outcome::Done) {
+        qCDebug(lcUpdate) << "[UpdateTool]" << "用户终止下载";
+        setProgressText(tr("用户终止下载"));
+        QCoreApplication::processEvents();
+    }
     backToIdle();
 }
 
@@ -240,40 +277,71 @@ UpdateTool_SP::Outcome UpdateTool_SP::transfer(FirmwarePackage& package)
     qCDebug(lcUpdate) << "[UpdateTool]" << "file size" << package.size() << "blocks" << count;
     ui->progressBar->setRange(0, count);
 
-    int n = 1;
-    while (n <= count) {
+    // A fast line takes a block in less time than drawing its progress would: the block lines
+    // and the percentage are brought to the window at most every kDisplayPeriodMs, and whenever
+    // the transfer pauses or ends.
+    QStringList unshownLines;
+    int accepted = 0;
+    int shownAccepted = 0;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto show = [&] {
+        if (!unshownLines.isEmpty()) {
+            ui->Edit_info->append(unshownLines.join(QLatin1Char('\n')));
+            unshownLines.clear();
+        }
+        if (accepted != shownAccepted) {
+            setProgressText(QStringLiteral("%1%").arg(accepted * 100 / count));
+            ui->progressBar->setValue(accepted);
+            shownAccepted = accepted;
+        }
+        sinceShown.restart();
+    };
+
+    while (accepted < count) {
         // Checked before every block, resends included: a device that answers NAK for ever
         // must not hold the run.
-        if (stopRequested)
+        if (stopRequested) {
+            show();
             return Outcome::Stopped;
-        QCoreApplication::processEvents();
-        ui->Edit_info->append(QStringLiteral("usart->TX:") + QString::number(n));
+        }
+        // Each write goes out before the window is updated, which then happens while the
+        // device works.
+        const int n = accepted + 1;
         writeFresh(buildBlock(n, package.packet(n)));
-        if (!wait(kBlockReplyMs))
+        unshownLines << QStringLiteral("usart->TX:") + QString::number(n);
+        if (sinceShown.elapsed() >= kDisplayPeriodMs)
+            show();
+        if (!waitForReply(kReplyLimitMs))
             return Outcome::Gone;
-        if (stopRequested)
+        if (stopRequested) {
+            show();
             return Outcome::Stopped;
+        }
         switch (replyCode) {
         case kReplyAck:
-            if (!wait(kPauseAfterBlockMs))
-                return Outcome::Gone;
-            setProgressText(QStringLiteral("%1%").arg(n * 100 / count));
-            ui->progressBar->setValue(n);
-            ++n;
+            accepted = n;
             break;
         case kReplyNak:
-            break; // the same block again
+            // The same block again, after a pause that lets the device settle.
+            show();
+            if (!pause(kResendPauseMs))
+                return Outcome::Gone;
+            break;
         case kReplyCan:
+            show();
             setProgressText(tr("下载固件失败"));
             return Outcome::Failed;
         default:
+            show();
             setProgressText(tr("下载通信超时"));
             return Outcome::Failed;
         }
     }
 
     writeFresh(QByteArray(1, kEndOfTransmission));
-    if (!wait(kEndReplyMs))
+    show();
+    if (!waitForReply(kReplyLimitMs))
         return Outcome::Gone;
     // Only a confirmed end is a success: the device may still reject the image as a whole.
     if (replyCode == kReplyAck) {

@@ -11,11 +11,11 @@ namespace Ui {
 class UpdateTool_SP;
 }
 
-// The serial firmware upgrade window: loads a firmware file into one device after another over
-// a serial line. A run sends the boot word until the device answers NAK (ready), then the file in
-// numbered 1028-byte blocks (0x01, block number, its complement, 1024 data bytes, 8-bit sum), each
-// answered by one byte, then the end-of-transmission byte, and goes back to the handshake for the
-// next device until the user stops it.
+// The serial firmware upgrade window: loads a firmware file into a device over a serial line. A
+// run sends the boot word until the device answers NAK (ready), then the file in numbered
+// 1028-byte blocks (0x01, block number, its complement, 1024 data bytes, 8-bit sum), each answered
+// by one byte, then the end-of-transmission byte. A failure goes back to the handshake; a success
+// ends the run, so the module is flashed once, and the next module needs a new run.
 class UpdateTool_SP : public QWidget
 {
     Q_OBJECT
@@ -35,11 +35,17 @@ public:
     static constexpr char kBlockHeader = 0x01;
     static constexpr char kEndOfTransmission = 0x04;
 
-    // Waits of a run, in milliseconds.
+    // Waits of a run, in milliseconds. A reply ends its wait at once; these bound the silence.
     static constexpr int kHandshakePeriodMs = 200;
-    static constexpr int kBlockReplyMs = 200;
-    static constexpr int kPauseAfterBlockMs = 10;
-    static constexpr int kEndReplyMs = 100;
+    // A boot loader may answer a block or the end late while it writes its flash, and a loaded
+    // machine stalls: only a silence this long is a timeout.
+    static constexpr int kReplyLimitMs = 1000;
+    // Before a block the device asked for again (NAK) goes out again.
+    static constexpr int kResendPauseMs = 200;
+    // Longest time the block lines and the percentage lag the line during a transfer.
+    static constexpr int kDisplayPeriodMs = 50;
+    // The first stretch of a reply wait, spent in the kernel without event processing.
+    static constexpr int kDirectWaitMs = 2;
 
     explicit UpdateTool_SP(QWidget* parent = nullptr);
     ~UpdateTool_SP() override;
@@ -72,9 +78,10 @@ private:
     // Drops whatever the device sent before and forgets the last reply, so that the reply to
     // this write cannot be an old byte; then writes.
     void writeFresh(const QByteArray& data);
-    // Waits ms while events run; false when the window went away meanwhile. A stop request
-    // ends the wait early.
-    bool wait(int ms);
+    // Wait ms while events run, less when a stop is requested or (waitForReply) as soon as a
+    // reply byte came; false when the window went away meanwhile.
+    bool pause(int ms);
+    bool waitForReply(int ms);
     Outcome transfer(FirmwarePackage& package);
     void setProgressText(const QString& text);
     void backToIdle();

@@ -1,5 +1,6 @@
 // The serial upgrade window against the module simulator's serial boot loader on a pty: whole
-// runs byte for byte, every reply code, stops, stale bytes and files that cannot be sent.
+// runs byte for byte, late and missing replies, every reply code, stops, stale bytes and files
+// that cannot be sent.
 #include "updatetool_sp.h"
 
 #include <QAction>
@@ -41,6 +42,41 @@ QStringList sentBlocks(UpdateTool_SP* window)
     return child<QTextEdit>(window, "Edit_info")->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Records each text the progress bar paints: every text the user could see, however briefly.
+// noted runs after each new one.
+class PaintedTexts : public QObject
+{
+public:
+    PaintedTexts(QProgressBar* bar, QStringList& texts, std::function<void()> noted = {})
+        : bar(bar)
+        , texts(texts)
+        , noted(std::move(noted))
+    {
+        bar->installEventFilter(this);
+    }
+    void note()
+    {
+        if (!texts.isEmpty() && texts.last() == bar->format())
+            return;
+        texts << bar->format();
+        if (noted)
+            noted();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            note();
+        return false;
+    }
+
+private:
+    QProgressBar* bar;
+    QStringList& texts;
+    std::function<void()> noted;
+};
+
 } // namespace
 
 class tst_UpdateToolSP : public QObject
@@ -74,9 +110,10 @@ private:
     bool startSim(const QJsonObject& faults = {});
     bool openPort();
     void setFirmware(const QByteArray& data);
-    // Clicks "开始升级" and, inside the run, clicks it again once stopWhen holds; returns when
-    // the run is back to idle. Meanwhile every progress text shown is recorded in texts.
-    void run(const std::function<bool()>& stopWhen, int failsafeMs = 60000);
+    // Clicks "开始升级" and, inside the run, clicks it again once stopWhen holds (without one, the
+    // run must end by itself); returns when the run is back to idle. Meanwhile every progress
+    // text painted is recorded in texts, and the one left at the end.
+    void run(const std::function<bool()>& stopWhen = {}, int failsafeMs = 60000);
     QByteArray receivedImage() const;
     int statsOf(const char* counter);
 
@@ -98,6 +135,7 @@ void tst_UpdateToolSP::init()
     QFile::remove(dir.filePath("received.bin"));
     window = new UpdateTool_SP(nullptr);
     window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     texts.clear();
     failsafe = false;
 }
@@ -141,18 +179,18 @@ void tst_UpdateToolSP::setFirmware(const QByteArray& data)
 void tst_UpdateToolSP::run(const std::function<bool()>& stopWhen, int failsafeMs)
 {
     auto* button = child<QPushButton>(window, "Button_update");
-    auto* progress = child<QProgressBar>(window, "progressBar");
-    QTimer poll;
-    poll.setInterval(2);
     bool stopped = false;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (texts.isEmpty() || texts.last() != progress->format())
-            texts << progress->format();
-        if (!stopped && stopWhen()) {
+    const auto stopIfDue = [&] {
+        if (!stopped && stopWhen && stopWhen()) {
             stopped = true;
             button->click();
         }
-    });
+    };
+    // Asked at each new text, and now and then for conditions on anything else.
+    PaintedTexts painted(child<QProgressBar>(window, "progressBar"), texts, stopIfDue);
+    QTimer poll;
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, this, stopIfDue);
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [&] {
@@ -162,8 +200,7 @@ void tst_UpdateToolSP::run(const std::function<bool()>& stopWhen, int failsafeMs
     poll.start();
     guard.start(failsafeMs);
     button->click();
-    if (texts.isEmpty() || texts.last() != progress->format())
-        texts << progress->format();
+    painted.note();
     QVERIFY(!failsafe);
 }
 
@@ -181,23 +218,35 @@ int tst_UpdateToolSP::statsOf(const char* counter)
 void tst_UpdateToolSP::fullRun_data()
 {
     QTest::addColumn<int>("size");
+    QTest::addColumn<QJsonObject>("faults");
     QTest::addColumn<QStringList>("percentages");
     // The short last block is filled up to 1024 bytes; a whole number of blocks is sent as it is.
-    QTest::newRow("2.5 blocks") << 2560 << QStringList{"33%", "66%", "100%"};
-    QTest::newRow("2 whole blocks") << 2048 << QStringList{"50%", "100%"};
-    QTest::newRow("1 byte") << 1 << QStringList{"100%"};
+    QTest::newRow("2.5 blocks") << 2560 << QJsonObject() << QStringList{"33%", "66%", "100%"};
+    QTest::newRow("2 whole blocks") << 2048 << QJsonObject() << QStringList{"50%", "100%"};
+    QTest::newRow("1 byte") << 1 << QJsonObject() << QStringList{"100%"};
+    // A device that is slow to answer (busy writing its flash, or a loaded machine) is waited
+    // for: every block and the end go out once, and the module is flashed once. Replies slower
+    // than the window's display period show every percentage in turn.
+    QTest::newRow("every reply 170 ms late")
+        << 2560 << QJsonObject{{"delay_ms", 170}} << QStringList{"33%", "66%", "100%"};
+    QTest::newRow("blocks answered 500 ms late")
+        << 2048 << QJsonObject{{"block_delay_ms", 500}} << QStringList{"50%", "100%"};
+    QTest::newRow("end answered 500 ms late")
+        << 2048 << QJsonObject{{"eot_delay_ms", 500}} << QStringList{"50%", "100%"};
 }
 
 void tst_UpdateToolSP::fullRun()
 {
     QFETCH(int, size);
+    QFETCH(QJsonObject, faults);
     QFETCH(QStringList, percentages);
-    QVERIFY(startSim());
+    QVERIFY(startSim(faults));
     QVERIFY(openPort());
     const QByteArray image = imageOf(size);
     setFirmware(image);
 
-    run([this] { return texts.contains(QStringLiteral("下载固件成功")); });
+    // A success ends the run: the module is not flashed again.
+    run();
 
     const int blocks = (size + 1023) / 1024;
     QByteArray expected = image;
@@ -208,14 +257,24 @@ void tst_UpdateToolSP::fullRun()
         lines << QStringLiteral("usart->TX:%1").arg(n);
     QCOMPARE(sentBlocks(window), lines);
 
+    // On a fast line the percentages before the last may pass too quickly to be drawn; a device
+    // answering slower than the display period shows each of them.
     QStringList shown{"等待设备建立连接...", "设备建立连接成功"};
-    shown << percentages << "下载固件成功" << "用户终止下载";
+    shown << percentages << "下载固件成功";
     texts.removeAll(QString());
-    QCOMPARE(texts.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
+    if (faults.contains(QLatin1String("delay_ms")))
+        QCOMPARE(texts.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
+    QStringList withoutSteps = texts;
+    for (const QString& step : percentages.mid(0, percentages.size() - 1))
+        withoutSteps.removeAll(step);
+    QCOMPARE(withoutSteps, (QStringList{"等待设备建立连接...", "设备建立连接成功", "100%", "下载固件成功"}));
     auto* progress = child<QProgressBar>(window, "progressBar");
     QCOMPARE(progress->maximum(), blocks);
     QCOMPARE(progress->value(), blocks);
     QVERIFY(progress->isVisible());
+    QCOMPARE(statsOf("boot"), 1);
+    QCOMPARE(statsOf("eot"), 1);
+    QCOMPARE(statsOf("upgrades_completed"), 1);
 
     // Back to idle with the port still open.
     QVERIFY(!window->isUpdating);
@@ -224,7 +283,13 @@ void tst_UpdateToolSP::fullRun()
     QVERIFY(child<QPushButton>(window, "Button_update")->isEnabled());
     QVERIFY(child<QPushButton>(window, "Button_OpenSP")->isEnabled());
     QCOMPARE(child<QPushButton>(window, "Button_OpenSP")->text(), QStringLiteral("关闭串口"));
-    QCOMPARE(statsOf("upgrades_completed"), 1);
+
+    // Only a new run sends the file again.
+    texts.clear();
+    run();
+    QCOMPARE(texts.last(), QStringLiteral("下载固件成功"));
+    QCOMPARE(statsOf("boot"), 2);
+    QCOMPARE(statsOf("upgrades_completed"), 2);
 }
 
 void tst_UpdateToolSP::replyCodes_data()
@@ -253,15 +318,17 @@ void tst_UpdateToolSP::replyCodes()
     const QByteArray image = imageOf(2048);
     setFirmware(image);
 
-    run([this] { return texts.contains(QStringLiteral("下载固件成功")); });
+    run();
 
     QCOMPARE(sentBlocks(window), blocksSent);
     if (!failure.isEmpty()) {
         const int failed = texts.indexOf(failure);
         QVERIFY2(failed > 0, qPrintable(texts.join('|')));
         QVERIFY(failed < texts.indexOf(QStringLiteral("下载固件成功")));
-        QVERIFY(statsOf("boot") >= 2); // a new handshake after the failure
     }
+    // A failure is followed by one new handshake; the success ends the run.
+    QCOMPARE(statsOf("boot"), failure.isEmpty() ? 1 : 2);
+    QCOMPARE(statsOf("upgrades_completed"), 1);
     QCOMPARE(receivedImage(), image);
 }
 
@@ -320,7 +387,7 @@ void tst_UpdateToolSP::stopInTheHandshakeDoesNotCarryOver()
     // A stop clicked while no run takes it up is not left over for the next run.
     QVERIFY2(sim->setFaults({}), qPrintable(sim->errorText()));
     texts.clear();
-    run([this] { return texts.contains(QStringLiteral("下载固件成功")); });
+    run();
     QVERIFY(texts.contains(QStringLiteral("设备建立连接成功")));
     QCOMPARE(receivedImage().left(100), imageOf(100));
 }
@@ -354,7 +421,7 @@ void tst_UpdateToolSP::staleBytesAnswerNothing()
         QVERIFY(!texts.contains(QStringLiteral("设备建立连接成功")));
         return;
     }
-    run([this] { return texts.contains(QStringLiteral("下载固件成功")); });
+    run();
     QCOMPARE(sentBlocks(window), (QStringList{"usart->TX:1", "usart->TX:2", "usart->TX:3"}));
     QCOMPARE(receivedImage(), image);
 }
