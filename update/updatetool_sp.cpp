@@ -389,6 +389,8 @@ void UpdateTool_SP::closeEvent(QCloseEvent* event)
 
 void UpdateTool_SP::showEvent(QShowEvent* event)
 {
+    // Ports may have come or gone while the window was hidden and unwatched.
+    refreshPorts();
     portWatcher->start();
     QWidget::showEvent(event);
 }

@@ -22,6 +22,7 @@
 
 #include "deviceconfigmain.h"
 #include "mainwindowfixture.h"
+#include "serialportnames.h"
 #include "serialwindows.h"
 #include "settingsstore.h"
 #include "simulator.h"
@@ -102,6 +103,7 @@ private slots:
     void refusedBeforeTheHandshake();
     void noCloseDuringARun();
     void portFailureAndPortList();
+    void portListIsFreshWhenShown();
     void fileChooser();
     void menuEntryOpensTheWindow();
 
@@ -506,6 +508,20 @@ void tst_UpdateToolSP::portFailureAndPortList()
     child<QPushButton>(window, "Button_OpenSP")->click();
     QVERIFY(!window->isPortOpen);
     QVERIFY(child<QComboBox>(window, "comboBox_SP")->isEnabled());
+}
+
+void tst_UpdateToolSP::portListIsFreshWhenShown()
+{
+    // Ports that come or go while the window is hidden (it is built once and shown again from
+    // the menu) show when it is shown again.
+    auto* box = child<QComboBox>(window, "comboBox_SP");
+    window->hide();
+    box->addItem(QStringLiteral("ttyUnplugged"));
+    window->show();
+    QStringList listed;
+    for (int i = 0; i < box->count(); ++i)
+        listed << box->itemText(i);
+    QCOMPARE(listed, SerialPortNames::listedNames());
 }
 
 void tst_UpdateToolSP::fileChooser()
