@@ -305,11 +305,12 @@ UpdateTool_SP::Outcome UpdateTool_SP::transfer(FirmwarePackage& package)
             show();
             return Outcome::Stopped;
         }
-        // Each write goes out before the window is updated, which then happens while the
-        // device works.
+        // The write is the last thing before the wait, but for a due update of the window,
+        // which then happens while the device works.
         const int n = accepted + 1;
-        writeFresh(buildBlock(n, package.packet(n)));
+        const QByteArray block = buildBlock(n, package.packet(n));
         unshownLines << QStringLiteral("usart->TX:") + QString::number(n);
+        writeFresh(block);
         if (sinceShown.elapsed() >= kDisplayPeriodMs)
             show();
         if (!waitForReply(kReplyLimitMs))

@@ -170,7 +170,7 @@ double windowUpgrade(const QString& path, const QString& file)
 void serialUpgrade()
 {
     constexpr int kImageSize = 64 * 1024;
-    constexpr int kRounds = 9;
+    constexpr int kRounds = 15;
     QTemporaryDir dir;
     SimProcess sim;
     const QString path = dir.filePath("ttyBOOT");
@@ -186,27 +186,22 @@ void serialUpgrade()
     file.write(image);
     file.close();
 
-    // Rounds of a bare exchange then a window upgrade, so that each upgrade has a floor measured
-    // on the same line just before it. The floor: the bare round trips, plus the pauses the
-    // window keeps by design in that upgrade (a handshake period per unanswered handshake, a
-    // resend pause per NAK; none in a clean run).
+    // Rounds of window upgrades, each between two bare exchanges on the same line: its floor is
+    // the mean of their round trips (scheduling on a shared machine drifts between fast and slow
+    // spells), plus the pauses the window keeps by design in that upgrade (a handshake period per
+    // unanswered handshake, a resend pause per NAK; none in a clean run).
     std::printf("serial upgrade of %d KiB (%d blocks) over a pty against the simulator's boot loader, %d rounds:\n",
                 kImageSize / 1024, kImageSize / 1024, kRounds);
+    const auto tripsOf = [](const BareExchange& bare) {
+        double ms = bare.handshakeMs + bare.endMs;
+        for (double t : bare.blockMs)
+            ms += t;
+        return ms;
+    };
     std::vector<double> ratios, upgrades, floors, blockTrips;
     bool whole = true;
+    BareExchange bareBefore = bareExchange(path, image);
     for (int round = 0; round < kRounds; ++round) {
-        const BareExchange bare = bareExchange(path, image);
-        if (bare.blockMs.empty()) {
-            std::printf("serial upgrade: the bare exchange failed\n");
-            return;
-        }
-        double tripsMs = bare.handshakeMs + bare.endMs;
-        double blocksMs = 0;
-        for (double t : bare.blockMs)
-            blocksMs += t;
-        tripsMs += blocksMs;
-        blockTrips.insert(blockTrips.end(), bare.blockMs.begin(), bare.blockMs.end());
-
         const QJsonObject before = sim.stats();
         const double ms = windowUpgrade(path, file.fileName());
         if (ms < 0) {
@@ -214,10 +209,16 @@ void serialUpgrade()
             return;
         }
         const QJsonObject after = sim.stats();
+        const BareExchange bareAfter = bareExchange(path, image);
+        if (bareBefore.blockMs.empty() || bareAfter.blockMs.empty()) {
+            std::printf("serial upgrade: the bare exchange failed\n");
+            return;
+        }
         const int handshakes = after.value("boot").toInt() - before.value("boot").toInt();
         int naks = 0;
         for (const QJsonValue entry : after.value("block_log").toArray())
             naks += entry.toArray().at(2).toInt() == 0x15 ? 1 : 0;
+        const double tripsMs = (tripsOf(bareBefore) + tripsOf(bareAfter)) / 2;
         const double floorMs = tripsMs + (handshakes - 1) * UpdateTool_SP::kHandshakePeriodMs
                                + naks * UpdateTool_SP::kResendPauseMs;
         whole = whole && after.value("firmware_bytes").toInt() == kImageSize
@@ -225,14 +226,18 @@ void serialUpgrade()
         ratios.push_back(ms / floorMs);
         upgrades.push_back(ms);
         floors.push_back(floorMs);
-        std::printf("  round %d: upgrade %.1f ms, floor %.1f ms (handshake %.2f + %d blocks %.1f + end %.2f ms; "
-                    "%d handshake(s), %d NAK(s)), ratio %.3f\n",
-                    round + 1, ms, floorMs, bare.handshakeMs, int(bare.blockMs.size()), blocksMs, bare.endMs,
-                    handshakes, naks, ms / floorMs);
+        blockTrips.insert(blockTrips.end(), bareBefore.blockMs.begin(), bareBefore.blockMs.end());
+        std::printf("  round %2d: upgrade %5.1f ms, floor %5.1f ms (bare exchanges %.1f and %.1f ms; %d handshake(s), "
+                    "%d NAK(s)), ratio %.3f\n",
+                    round + 1, ms, floorMs, tripsOf(bareBefore), tripsOf(bareAfter), handshakes, naks, ms / floorMs);
+        bareBefore = bareAfter;
     }
     const double ratio = bench::median(ratios);
-    std::printf("  upgrade median %.1f ms, floor median %.1f ms (block round trip median %.3f ms)\n",
-                bench::median(upgrades), bench::median(floors), bench::median(blockTrips));
+    std::printf("  upgrade median %.1f ms, floor median %.1f ms (block round trip median %.3f ms); fastest upgrade "
+                "%.1f ms against fastest floor %.1f ms: %.3f\n",
+                bench::median(upgrades), bench::median(floors), bench::median(blockTrips),
+                *std::min_element(upgrades.begin(), upgrades.end()), *std::min_element(floors.begin(), floors.end()),
+                *std::min_element(upgrades.begin(), upgrades.end()) / *std::min_element(floors.begin(), floors.end()));
     std::printf("  ratio median %.3f (min %.3f, max %.3f; goal at most 1.2): %s; image received: %s\n", ratio,
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
                 ratio <= 1.2 ? "yes" : "NO", whole ? "whole, once per upgrade" : "NOT WHOLE");
