@@ -206,6 +206,17 @@ bool ModbusCmd::checkReadReply(const QByteArray& reply)
     return true;
 }
 
+bool ModbusCmd::hasRightCrc(const QByteArray& frame)
+{
+    // The CRC over a frame with its own CRC appended is zero.
+    return frame.size() >= 4 && crc16(frame) == 0;
+}
+
+bool ModbusCmd::isWriteFunction(quint8 function)
+{
+    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10;
+}
+
 ModbusCmdPacket ModbusCmd::parseReadReply(const ModbusCmdPacket& request, const QByteArray& reply)
 {
     ModbusCmdPacket result;

@@ -50,6 +50,10 @@ public:
     // Anything else gives an empty frame and no values.
     static ModbusCmdPacket parseReadReply(const ModbusCmdPacket& request, const QByteArray& reply);
     static bool checkWriteReply(const QByteArray& reply);
+    // Whether a whole RTU frame (address, function, data, CRC) carries the right CRC.
+    static bool hasRightCrc(const QByteArray& frame);
+    // Function 05, 06, 0F or 10: a device answers it by echoing the request.
+    static bool isWriteFunction(quint8 function);
 
     // CRC-16/MODBUS with its two bytes swapped: written high byte first it gives the RTU order
     // (conventional low-order byte first). Empty data gives -1, whose low 16 bits are 0xFFFF.

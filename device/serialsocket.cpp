@@ -21,21 +21,6 @@ QString hexText(const QByteArray& data)
     return QString::fromLatin1(data.toHex(' ').toUpper());
 }
 
-bool isWriteFunction(quint8 function)
-{
-    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10;
-}
-
-// The last two bytes are the CRC of the rest; crc16 gives them in sending order as one number,
-// high byte first.
-bool hasRightCrc(const QByteArray& frame)
-{
-    const int length = frame.size();
-    if (length < 3)
-        return false;
-    const quint16 computed = quint16(ModbusCmd::crc16(frame.left(length - 2)));
-    return quint8(frame.at(length - 2)) == (computed >> 8) && quint8(frame.at(length - 1)) == (computed & 0xFF);
-}
 } // namespace
 
 serialSocket::serialSocket(QObject* parent)
@@ -85,13 +70,13 @@ qint64 serialSocket::interFrameGapNs(int baudRate)
 // For a read, a reply that passes the read check; an exception reply still ends by silence.
 bool serialSocket::isCompleteReply(const QByteArray& request, const QByteArray& data)
 {
-    if (request.size() < 2 || !isWriteFunction(quint8(request.at(1))))
+    if (request.size() < 2 || !ModbusCmd::isWriteFunction(quint8(request.at(1))))
         return ModbusCmd::checkReadReply(data);
     const quint8 function = quint8(request.at(1));
     if (data.size() == 8)
-        return data.at(0) == request.at(0) && quint8(data.at(1)) == function && hasRightCrc(data);
+        return data.at(0) == request.at(0) && quint8(data.at(1)) == function && ModbusCmd::hasRightCrc(data);
     if (data.size() == 5)
-        return data.at(0) == request.at(0) && quint8(data.at(1)) == (function | 0x80) && hasRightCrc(data);
+        return data.at(0) == request.at(0) && quint8(data.at(1)) == (function | 0x80) && ModbusCmd::hasRightCrc(data);
     return false;
 }
 

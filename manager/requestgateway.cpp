@@ -10,21 +10,6 @@
 #include "udpdevctrunited.h"
 #include "ui_vudpdevicemanager.h"
 
-namespace {
-
-bool isWriteFunction(quint8 function)
-{
-    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10;
-}
-
-// A whole frame as far as its CRC tells: the CRC over a frame with its own CRC appended is zero.
-bool crcRight(const QByteArray& frame)
-{
-    return frame.size() >= 4 && ModbusCmd::crc16(frame) == 0;
-}
-
-} // namespace
-
 bool VUdpDeviceManager::writeAccepted(const QByteArray& request, const QByteArray& reply)
 {
     // The device accepts a write by repeating the request's first six bytes: address, function,
@@ -33,14 +18,14 @@ bool VUdpDeviceManager::writeAccepted(const QByteArray& request, const QByteArra
     constexpr int kEchoSize = 6;
     if (request.size() < kEchoSize + 2 || reply.size() != kEchoSize + 2)
         return false;
-    return ModbusCmd::checkWriteReply(reply) && crcRight(reply) && reply.left(kEchoSize) == request.left(kEchoSize);
+    return ModbusCmd::checkWriteReply(reply) && ModbusCmd::hasRightCrc(reply) && reply.left(kEchoSize) == request.left(kEchoSize);
 }
 
 bool VUdpDeviceManager::replyAccepted(const QByteArray& request, const QByteArray& reply)
 {
     if (request.size() < 2 || reply.size() < 2)
         return false;
-    if (isWriteFunction(quint8(request.at(1))))
+    if (ModbusCmd::isWriteFunction(quint8(request.at(1))))
         return writeAccepted(request, reply);
     return ModbusCmd::checkReadReply(reply) && reply.at(0) == request.at(0) && reply.at(1) == request.at(1);
 }
@@ -109,7 +94,7 @@ bool VUdpDeviceManager::sendModbusRequest(const QByteArray& request, QByteArray*
     bool ok = transfer(selectedModule->owner, request, answer, kNetworkWaitSteps);
     if (ok && reply)
         *reply = answer;
-    if (ok && request.size() >= 2 && isWriteFunction(quint8(request.at(1))))
+    if (ok && request.size() >= 2 && ModbusCmd::isWriteFunction(quint8(request.at(1))))
         ok = writeAccepted(request, answer);
     closeLinks();
     return ok;

@@ -38,6 +38,8 @@ private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("netcfg.*.debug=true")); }
     void crc16_data();
     void crc16();
+    void hasRightCrc_data();
+    void hasRightCrc();
     void buildReadCmd_data();
     void buildReadCmd();
     void buildWriteCmd_data();
@@ -89,6 +91,28 @@ void tst_ModbusCmd::crc16()
     QFETCH(QByteArray, data);
     QFETCH(int, crc);
     QCOMPARE(ModbusCmd::crc16(data), crc);
+}
+
+void tst_ModbusCmd::hasRightCrc_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("01030000000ac5cd") << hex("01030000000AC5CD") << true;
+    QTest::newRow("1105 00ac ff00 4e8b") << hex("110500ACFF004E8B") << true;
+    QTest::newRow("8301 exception 80f0") << hex("018301 80F0") << true;
+    QTest::newRow("01030000000acdc5 bytes swapped") << hex("01030000000ACDC5") << false;
+    QTest::newRow("01030000000bc5cd data changed") << hex("01030000000BC5CD") << false;
+    // Too short to be a frame, whatever its bytes.
+    QTest::newRow("40bf") << hex("40BF") << false;
+    QTest::newRow("00 40bf") << hex("0040BF") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_ModbusCmd::hasRightCrc()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, right);
+    QCOMPARE(ModbusCmd::hasRightCrc(frame), right);
 }
 
 void tst_ModbusCmd::buildReadCmd_data()
