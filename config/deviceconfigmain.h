@@ -118,6 +118,11 @@ private:
     // nothing to show (the failure logged with shownChannel, or ch when it is -1).
     bool readChannel(const RegEntry& block, int ch, const QString& shortFailure, const QString& failure,
                      ModbusCmdPacket* request, QByteArray* reply, quint16* value, int shownChannel = -1);
+    // A read of the channel of a widget in its list: show(ch, value) puts the value into the
+    // widget and gives the success text, whose last two places take the frames.
+    template <typename Widget, typename Show>
+    void readListed(Widget* widget, const QList<Widget*>& widgets, int kind, RegEntry PellaxioSlaveDeviceInfo::*block,
+                    const QString& shortFailure, const QString& failure, Show show);
     // DI and DO reads alike: the state into the widget, and the log line.
     template <typename Widget>
     void readDigital(Widget* widget, const QList<Widget*>& widgets, int kind, RegEntry PellaxioSlaveDeviceInfo::*block,

@@ -44,7 +44,8 @@ void deviceConfigMain::connectIoWidgets()
 
 int deviceConfigMain::toThousandths(double value)
 {
-    return qRound(value * 1000.0);
+    // The same thousandths as the output widget's slider shows.
+    return CtmCtr_AnalogOutput::toThousandths(value);
 }
 
 QString deviceConfigMain::frameText(const QByteArray& frame)
@@ -101,10 +102,10 @@ bool deviceConfigMain::readChannel(const RegEntry& block, int ch, const QString&
            && channelValue(*request, *reply, failure, shownChannel < 0 ? ch : shownChannel, value);
 }
 
-template <typename Widget>
-void deviceConfigMain::readDigital(Widget* widget, const QList<Widget*>& widgets, int kind,
-                                   RegEntry PellaxioSlaveDeviceInfo::*block, const QString& shortFailure,
-                                   const QString& failure, const QString& success)
+template <typename Widget, typename Show>
+void deviceConfigMain::readListed(Widget* widget, const QList<Widget*>& widgets, int kind,
+                                  RegEntry PellaxioSlaveDeviceInfo::*block, const QString& shortFailure,
+                                  const QString& failure, Show show)
 {
     const int ch = channelOf(kind, widgets.indexOf(widget));
     ModbusCmdPacket request;
@@ -112,8 +113,18 @@ void deviceConfigMain::readDigital(Widget* widget, const QList<Widget*>& widgets
     quint16 value = 0;
     if (ch < 0 || !readChannel(currentSlave->*block, ch, shortFailure, failure, &request, &reply, &value))
         return;
-    widget->setStatus(value != 0 ? 1 : 0);
-    logLine(success.arg(ch).arg(widget->status()).arg(frameText(request.frame), frameText(reply)), LogInfo);
+    logLine(show(ch, value).arg(frameText(request.frame), frameText(reply)), LogInfo);
+}
+
+template <typename Widget>
+void deviceConfigMain::readDigital(Widget* widget, const QList<Widget*>& widgets, int kind,
+                                   RegEntry PellaxioSlaveDeviceInfo::*block, const QString& shortFailure,
+                                   const QString& failure, const QString& success)
+{
+    readListed(widget, widgets, kind, block, shortFailure, failure, [widget, &success](int ch, quint16 value) {
+        widget->setStatus(value != 0 ? 1 : 0);
+        return success.arg(ch).arg(widget->status());
+    });
 }
 
 void deviceConfigMain::readDi(CtmCtr_DiscreteInput* widget)
@@ -173,17 +184,12 @@ void deviceConfigMain::readAnalog(Widget* widget, const QList<Widget*>& widgets,
                                   RegEntry PellaxioSlaveDeviceInfo::*block, const QString& shortFailure,
                                   const QString& failure, const QString& success)
 {
-    const int ch = channelOf(kind, widgets.indexOf(widget));
-    ModbusCmdPacket request;
-    QByteArray reply;
-    quint16 value = 0;
-    if (ch < 0 || !readChannel(currentSlave->*block, ch, shortFailure, failure, &request, &reply, &value))
-        return;
-    const qint16 v = qint16(value);
-    const float f = v / 1000.0f;
-    widget->setValue(f);
-    logLine(success.arg(ch).arg(v).arg(QString::number(f, 'f', 2), frameText(request.frame), frameText(reply)),
-            LogInfo);
+    readListed(widget, widgets, kind, block, shortFailure, failure, [widget, &success](int ch, quint16 value) {
+        const qint16 v = qint16(value);
+        const float f = v / 1000.0f;
+        widget->setValue(f);
+        return success.arg(ch).arg(v).arg(QString::number(f, 'f', 2));
+    });
 }
 
 void deviceConfigMain::readAi(CtmCtr_AnalogInput* widget)
