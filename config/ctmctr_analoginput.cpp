@@ -59,7 +59,6 @@ float CtmCtr_AnalogInput::value() const
 
 double CtmCtr_AnalogInput::needleAngle(int type, float max, float value, double startAngle)
 {
-    const double sweep = 240.0;
     double start = startAngle;
     if (validType(type))
         start = bipolar(type) ? 120.0 : 0.0;

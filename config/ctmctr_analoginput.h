@@ -42,13 +42,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Degrees the scale covers, from its low end to its high end.
+    static constexpr double sweep = 240.0;
+
     int m_type = 0;
     bool pressed = false;
     int dialSize = 118;
     int needleSize = 56;
     QPixmap dialPicture;
     QPixmap needlePicture;
-    float sweep = 240.0f;
     float max = 20.0f;
     double startAngle = 0.0;
     int btnWidth = 54;

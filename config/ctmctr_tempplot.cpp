@@ -74,7 +74,7 @@ void paintColourCell(QTableWidgetItem* item, const QColor& colour)
     item->setForeground(QBrush(colour.lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black)));
 }
 
-// Column 0 grows to show its channel labels whole (the Part's width is a minimum).
+// Column 0 grows to show its channel labels whole (the width it was given is a minimum).
 void fitLabelColumn(QTableWidget* table)
 {
     const int before = table->columnWidth(0);

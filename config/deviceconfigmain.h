@@ -111,7 +111,7 @@ private:
     // (failure with the sent frame, refused also with the reply) unless the write was queued while
     // monitoring, which gives false silently.
     bool channelWrite(const QByteArray& frame, QByteArray* reply, const QString& failure, const QString& refused);
-    // The channel of a widget list index for the current board: -1 without a board and master,
+    // The channel of a widget list index for the current board: -1 without a board or a master,
     // or beyond the channels the board has.
     int channelOf(int kind, int index) const;
     // A read of one channel: true with its value when the device answered it, false when there is

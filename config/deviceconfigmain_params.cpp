@@ -32,36 +32,38 @@ enum Conv {
     Ipv4,         // the first two registers as a dotted address
 };
 
-// One per-channel parameter: its key and the table column of its editor.
-struct Column {
+// The key tables: which register key each editor shows, and how its value converts.
+// A per-channel parameter: its key and the column of its editor in that kind's table; row i is
+// value i of the key.
+struct ChannelKey {
     const char* key;
     int column;
     Conv conv;
 };
 
-const Column kDoColumns[] = {
+const ChannelKey kDoKeys[] = {
     {"REG_MAP_KEY_DO_FAULT_OUTPUT", 1, ComboByIndex},
     {"REG_MAP_KEY_DO_POWERDOWN_PUTPUT", 2, ComboByIndex},
     {"REG_MAP_KEY_DO_PULSE_FREQUENCY", 3, Spin},
     {"REG_MAP_KEY_DO_PULSE_COUNT", 4, Spin},
     {"REG_MAP_KEY_DO_WORK_MODE", 5, ComboByIndex},
 };
-const Column kDiColumns[] = {
+const ChannelKey kDiKeys[] = {
     {"REG_MAP_KEY_DI_FLITER", 1, Spin},
     {"REG_MAP_KEY_DI_COUNTING_METHOD", 2, ComboByIndex},
     {"REG_MAP_KEY_DI_COUNTING_CLEAR_METHOD", 3, ComboByIndex},
 };
-const Column kAoColumns[] = {
+const ChannelKey kAoKeys[] = {
     {"REG_MAP_KEY_AO_OUTPUT_RANGE", 1, ComboByData},
     {"REG_MAP_KEY_AO_POWERON_VALUE", 2, Thousandths},
     {"REG_MAP_KEY_AO_FAULT_OUTPUT_VALUE", 3, Thousandths},
     {"REG_MAP_KEY_AO_FAULT_OUTPUT_EN", 4, ComboByData},
 };
-const Column kAiColumns[] = {
+const ChannelKey kAiKeys[] = {
     {"REG_MAP_KEY_AI_FLITER", 1, Spin},
     {"REG_MAP_KEY_AI_SAMPLING_RANGE", 2, ComboByData},
 };
-const Column kTempColumns[] = {
+const ChannelKey kTempKeys[] = {
     {"REG_MAP_KEY_TEMP_Compensation", 1, SignedSpin},
     {"REG_MAP_KEY_TEMP_UINT", 2, ComboByData},
     {"REG_MAP_KEY_TEMP_FILTERING", 3, Spin},
@@ -69,14 +71,14 @@ const Column kTempColumns[] = {
 };
 
 // A module-wide parameter: its key and editor.
-struct Binding {
+struct ModuleKey {
     const char* key;
     QWidget* widget;
     Conv conv;
 };
 
 // In the order they are loaded and saved.
-QVector<Binding> moduleBindings(Ui::deviceConfigMain* ui)
+QVector<ModuleKey> moduleKeys(Ui::deviceConfigMain* ui)
 {
     return {
         {"REG_MAP_KEY_MB_ADDROFFSET", ui->spinBox_modbusaddr_2, Spin},
@@ -204,17 +206,17 @@ void showRows(QTableWidget* table, int count, Fill fill)
 }
 
 template <int N>
-void loadRow(const AbsModbusDeviceInfo* dev, QTableWidget* table, int row, const Column (&columns)[N])
+void loadRow(const AbsModbusDeviceInfo* dev, QTableWidget* table, int row, const ChannelKey (&keys)[N])
 {
-    for (const Column& c : columns)
-        loadValue(dev, c.key, row, table->cellWidget(row, c.column), c.conv);
+    for (const ChannelKey& k : keys)
+        loadValue(dev, k.key, row, table->cellWidget(row, k.column), k.conv);
 }
 
 template <int N>
-void storeRow(AbsModbusDeviceInfo* dev, const QTableWidget* table, int row, const Column (&columns)[N])
+void storeRow(AbsModbusDeviceInfo* dev, const QTableWidget* table, int row, const ChannelKey (&keys)[N])
 {
-    for (const Column& c : columns)
-        storeValue(dev, c.key, row, table->cellWidget(row, c.column), c.conv);
+    for (const ChannelKey& k : keys)
+        storeValue(dev, k.key, row, table->cellWidget(row, k.column), k.conv);
 }
 
 } // namespace
@@ -279,8 +281,8 @@ void deviceConfigMain::showDevicePara()
         ui->widget_AO->setVisible(count[IO_KIND_AO] > 0);
     }
 
-    for (const Binding& b : moduleBindings(ui))
-        loadValue(currentMaster, b.key, 0, b.widget, b.conv);
+    for (const ModuleKey& k : moduleKeys(ui))
+        loadValue(currentMaster, k.key, 0, k.widget, k.conv);
 
     if (!board)
         return;
@@ -298,11 +300,11 @@ void deviceConfigMain::showDevicePara()
         // Transistor outputs pulse from 1 ms, relays from 50 ms.
         if (auto* width = qobject_cast<QSpinBox*>(table->cellWidget(row, 3)))
             width->setRange(board->doChannelType(row) == CHANNEL_TYPE_DO_TRANSISTOR ? 1 : 50, 65535);
-        loadRow(board, table, row, kDoColumns);
+        loadRow(board, table, row, kDoKeys);
     });
 
     table = ui->tableWidget_di_para;
-    showRows(table, count[IO_KIND_DI], [&](int row) { loadRow(board, table, row, kDiColumns); });
+    showRows(table, count[IO_KIND_DI], [&](int row) { loadRow(board, table, row, kDiKeys); });
 
     table = ui->tableWidget_ao_para;
     showRows(table, count[IO_KIND_AO], [&](int row) {
@@ -338,7 +340,7 @@ void deviceConfigMain::showDevicePara()
                 }
             }
         }
-        loadRow(board, table, row, kAoColumns);
+        loadRow(board, table, row, kAoKeys);
     });
 
     table = ui->tableWidget_ai_para;
@@ -361,7 +363,7 @@ void deviceConfigMain::showDevicePara()
     });
 
     table = ui->tableWidget_temp_para;
-    showRows(table, count[IO_KIND_TEMP], [&](int row) { loadRow(board, table, row, kTempColumns); });
+    showRows(table, count[IO_KIND_TEMP], [&](int row) { loadRow(board, table, row, kTempKeys); });
 }
 
 bool deviceConfigMain::addressesComplete()
@@ -388,13 +390,13 @@ void deviceConfigMain::collectPara()
         const int* count = board->channelCount;
         QTableWidget* table = ui->tableWidget_do_para;
         for (int row = 0; row < rowsFor(count[IO_KIND_DO], table->rowCount()); ++row)
-            storeRow(board, table, row, kDoColumns);
+            storeRow(board, table, row, kDoKeys);
         table = ui->tableWidget_di_para;
         for (int row = 0; row < rowsFor(count[IO_KIND_DI], table->rowCount()); ++row)
-            storeRow(board, table, row, kDiColumns);
+            storeRow(board, table, row, kDiKeys);
         table = ui->tableWidget_ai_para;
         for (int row = 0; row < rowsFor(count[IO_KIND_AI], table->rowCount()); ++row) {
-            storeRow(board, table, row, kAiColumns);
+            storeRow(board, table, row, kAiKeys);
             int type = 0;
             float max = 20.0f;
             aiScale(qobject_cast<QComboBox*>(table->cellWidget(row, 2))->currentData().toInt(), &type, &max);
@@ -402,7 +404,7 @@ void deviceConfigMain::collectPara()
         }
         table = ui->tableWidget_ao_para;
         for (int row = 0; row < rowsFor(count[IO_KIND_AO], table->rowCount()); ++row) {
-            storeRow(board, table, row, kAoColumns);
+            storeRow(board, table, row, kAoKeys);
             const int code = qobject_cast<QComboBox*>(table->cellWidget(row, 1))->currentData().toInt();
             CtmCtr_AnalogOutput* channel = aoWidgets.value(row);
             if (board->aoChannelMode(row) == 2)
@@ -412,14 +414,14 @@ void deviceConfigMain::collectPara()
         }
         table = ui->tableWidget_temp_para;
         for (int row = 0; row < rowsFor(count[IO_KIND_TEMP], table->rowCount()); ++row)
-            storeRow(board, table, row, kTempColumns);
+            storeRow(board, table, row, kTempKeys);
 
         auto store = board->regMap.find(QStringLiteral("REG_MAP_KEY_SLAVE_STROE_ENABLE"));
         if (store != board->regMap.end() && !store->values.isEmpty())
             store->values[0] = quint16(slaveParaStoreEnable);
     }
-    for (const Binding& b : moduleBindings(ui))
-        storeValue(currentMaster, b.key, 0, b.widget, b.conv);
+    for (const ModuleKey& k : moduleKeys(ui))
+        storeValue(currentMaster, k.key, 0, k.widget, k.conv);
 }
 
 void deviceConfigMain::on_btn_save_clicked()

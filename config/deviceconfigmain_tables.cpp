@@ -60,7 +60,8 @@ EDoubleSpinBox* valueEditor(QTableWidget* table, const QString& tip)
     return spin;
 }
 
-// Rows of label and editors; editors(row) gives the editors of columns 1 and up, left to right.
+// Rows of label and editors; editors() makes a new row's editors of columns 1 and up, left to
+// right.
 template <typename Editors>
 void buildTable(QTableWidget* table, int rows, const QStringList& headers, const QString& labelFormat,
                 bool lastColumnDefaultWidth, Editors editors)
