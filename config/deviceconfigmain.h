@@ -99,6 +99,8 @@ private:
 
     // The read request for one channel of a board's IO block, to the current master's address.
     ModbusCmdPacket channelReadCmd(const RegEntry& block, int ch) const;
+    // The write of one value to one channel of a board's IO block, likewise.
+    ModbusCmdPacket channelWriteCmd(const RegEntry& block, int ch, quint16 value) const;
     // Sends one request of the IO view. True only when a reply came to show: false when it was
     // refused or unanswered (shortFailure logged with the sent frame unless monitoring) or when
     // it was only queued while monitoring (nothing logged: the monitor reports it).

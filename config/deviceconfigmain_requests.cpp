@@ -59,6 +59,12 @@ ModbusCmdPacket deviceConfigMain::channelReadCmd(const RegEntry& block, int ch) 
     return ModbusCmd::buildReadCmd(address, block.kind, quint16(block.startReg + ch), 1);
 }
 
+ModbusCmdPacket deviceConfigMain::channelWriteCmd(const RegEntry& block, int ch, quint16 value) const
+{
+    const quint8 address = quint8(currentMaster->modbusAddress() & 0xFF);
+    return ModbusCmd::buildWriteCmd(address, block.kind, quint16(block.startReg + ch), {value});
+}
+
 bool deviceConfigMain::channelRequest(const QByteArray& frame, QByteArray* reply, const QString& shortFailure)
 {
     VUdpDeviceManager* panel = VUdpDeviceManager::instance();
@@ -163,10 +169,7 @@ void deviceConfigMain::writeDo(CtmCtr_CoilControl* widget, CoilStatus sta)
     const int ch = channelOf(IO_KIND_DO, doWidgets.indexOf(widget));
     if (ch < 0)
         return;
-    const RegEntry& block = currentSlave->doData;
-    const quint8 address = quint8(currentMaster->modbusAddress() & 0xFF);
-    const ModbusCmdPacket request =
-        ModbusCmd::buildWriteCmd(address, block.kind, quint16(block.startReg + ch), {quint16(sta == COIL_ON ? 1 : 0)});
+    const ModbusCmdPacket request = channelWriteCmd(currentSlave->doData, ch, sta == COIL_ON ? 1 : 0);
     QByteArray reply;
     if (!channelWrite(request.frame, &reply, tr("DO输出状态修改失败, 发送指令: %1"),
                       tr("DO输出状态修改失败, 发送指令: %1 , 接收指令: %2")))
@@ -205,10 +208,8 @@ void deviceConfigMain::writeAo(CtmCtr_AnalogOutput* widget, float val)
     const int ch = channelOf(IO_KIND_AO, aoWidgets.indexOf(widget));
     if (ch < 0)
         return;
-    const RegEntry& block = currentSlave->aoData;
-    const quint8 address = quint8(currentMaster->modbusAddress() & 0xFF);
-    const quint16 value = quint16(toThousandths(double(val)) & 0xFFFF);
-    const ModbusCmdPacket request = ModbusCmd::buildWriteCmd(address, block.kind, quint16(block.startReg + ch), {value});
+    const ModbusCmdPacket request =
+        channelWriteCmd(currentSlave->aoData, ch, quint16(toThousandths(double(val)) & 0xFFFF));
     QByteArray reply;
     if (!channelWrite(request.frame, &reply, tr("AO输出值设置失败, 发送指令: %1"),
                       tr("AO输出值设置失败, 发送指令: %1 , 接收指令: %2")))
