@@ -8,14 +8,12 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTextCursor>
 #include <QTimer>
 
 #include "common.h"
 #include "logcategories.h"
-#include "modbuscmd.h"
 #include "runtimefiles.h"
 #include "serialportnames.h"
 #include "ui_modbusassistant.h"
@@ -34,37 +32,9 @@ constexpr int kBurstQuietMs = 15;
 // A line that never goes quiet still shows what came, in entries of at most this length in time.
 constexpr int kBurstLongestMs = 500;
 
-// What one request field can carry. A number outside is refused rather than cut to its low bits:
-// slave 256 would go out as 0, a broadcast every module on the line executes.
-constexpr int kHighestSlave = 247;
-constexpr int kHighestAddress = 0xFFFF;
-constexpr int kMostReadBits = 2000;
-constexpr int kMostReadRegisters = 125;
-constexpr int kMostWriteCoils = 1968;
-constexpr int kMostWriteRegisters = 123;
-// A register value may be typed signed; a negative one goes out as its two's complement.
-constexpr int kLowestRegisterValue = -32768;
-constexpr int kHighestRegisterValue = 0xFFFF;
-
 const QColor kHeaderColour(160, 160, 164);
 const QColor kSentColour(0, 0, 255);
 const QColor kReceivedColour(0, 128, 0);
-
-enum FunctionRow {
-    RowReadCoils,
-    RowReadDiscrete,
-    RowReadHolding,
-    RowReadInput,
-    RowWriteCoil,
-    RowWriteRegister,
-    RowWriteCoils,
-    RowWriteRegisters,
-};
-
-bool inRange(int value, int lowest, int highest)
-{
-    return value >= lowest && value <= highest;
-}
 
 QString connectedIcon()
 {
@@ -77,8 +47,6 @@ QString disconnectedIcon()
 }
 
 } // namespace
-
-quint16 modbusAssistant::nextTransactionId = 0;
 
 modbusAssistant::modbusAssistant(QWidget* parent)
     : QWidget(parent)
@@ -103,21 +71,7 @@ modbusAssistant::~modbusAssistant()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pure helpers
-
-bool modbusAssistant::parseNumber(QString& text, int* value)
-{
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    if (text.size() >= 3 && text.left(2).toUpper() == QLatin1String("0X")) {
-        text.remove(0, 2);
-        *value = text.toInt(&ok, 16);
-    } else {
-        *value = text.toInt(&ok, 10);
-    }
-    return ok;
-}
+// Send-text forms
 
 bool modbusAssistant::isValidHexText(const QString& text, int* badIndex)
 {
@@ -148,29 +102,10 @@ QByteArray modbusAssistant::hexTextToBytes(const QString& text)
     return bytes;
 }
 
-QString modbusAssistant::bytesToHex(const QByteArray& data, const QString& separator)
-{
-    QStringList pairs;
-    pairs.reserve(data.size());
-    for (char c : data)
-        pairs << QStringLiteral("%1").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
-    return pairs.join(separator);
-}
-
 QString modbusAssistant::bytesToText(const QByteArray& data)
 {
     const int end = data.indexOf('\0');
     return QString::fromUtf8(end < 0 ? data : data.left(end));
-}
-
-QByteArray modbusAssistant::tcpFrame(const QByteArray& rtuFrame, quint16 transactionId)
-{
-    const QByteArray unitAndPdu = rtuFrame.left(qMax(0, rtuFrame.size() - 2));
-    QByteArray adu = ModbusCmd::u16ToBytes(transactionId);
-    adu += ModbusCmd::u16ToBytes(0);
-    adu += ModbusCmd::u16ToBytes(quint16(unitAndPdu.size()));
-    adu += unitAndPdu;
-    return adu;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,38 +191,38 @@ void modbusAssistant::refreshPortList()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Request builder
+// Request form (its frames come from ModbusRequestBuilder)
 
 void modbusAssistant::on_cb_funccode_currentIndexChanged(int index)
 {
     switch (index) {
-    case RowReadCoils:
+    case ModbusRequestBuilder::ReadCoils:
         ui->label_regnums->setText(tr("读线圈数量"));
         break;
-    case RowReadDiscrete:
+    case ModbusRequestBuilder::ReadDiscreteInputs:
         ui->label_regnums->setText(tr("离散量数目"));
         break;
-    case RowReadHolding:
-    case RowReadInput:
+    case ModbusRequestBuilder::ReadHoldingRegisters:
+    case ModbusRequestBuilder::ReadInputRegisters:
         ui->label_regnums->setText(tr("寄存器数量"));
         break;
-    case RowWriteRegister:
+    case ModbusRequestBuilder::WriteRegister:
         ui->label_regnums->setText(tr("寄存器数据"));
         break;
-    case RowWriteCoils:
+    case ModbusRequestBuilder::WriteCoils:
         ui->label_regvalues->setText(tr("线圈状态值"));
         ui->label_24->setText(tr("注：多个线圈的状态值用空格符分隔，例如 1 0 1 0 1 0 1 1 "));
         break;
-    case RowWriteRegisters:
+    case ModbusRequestBuilder::WriteRegisters:
         ui->label_regvalues->setText(tr("寄存器数据"));
         ui->label_24->setText(tr("注：多个寄存器用空格符号分割，例如 99 512 0x4123 0x4321"));
         break;
     default:
         break;
     }
-    if (index == RowWriteCoil)
+    if (index == ModbusRequestBuilder::WriteCoil)
         ui->stackedWidget->setCurrentIndex(1);
-    else if (index == RowWriteCoils || index == RowWriteRegisters)
+    else if (index == ModbusRequestBuilder::WriteCoils || index == ModbusRequestBuilder::WriteRegisters)
         ui->stackedWidget->setCurrentIndex(2);
     else
         ui->stackedWidget->setCurrentIndex(0);
@@ -298,89 +233,40 @@ void modbusAssistant::information(const QString& text)
     QMessageBox::information(this, tr("提示"), text, QMessageBox::Ok);
 }
 
-QByteArray modbusAssistant::buildRequest()
+QString modbusAssistant::refusalText(ModbusRequestBuilder::Field field) const
 {
-    int slave = 0;
-    QString text = ui->lineEdit_slaveaddr->text();
-    if (!parseNumber(text, &slave) || !inRange(slave, 0, kHighestSlave)) {
-        information(tr("从站地址错误"));
-        return {};
+    switch (field) {
+    case ModbusRequestBuilder::SlaveField:
+        return tr("从站地址错误");
+    case ModbusRequestBuilder::AddressField:
+        return tr("寄存器地址错误");
+    case ModbusRequestBuilder::NumberField:
+        // The field's label names what it holds for the function picked.
+        return ui->label_regnums->text() + tr("格式错误");
+    case ModbusRequestBuilder::ValueListField:
+        return ui->cb_funccode->currentIndex() == ModbusRequestBuilder::WriteCoils ? tr("线圈数据错误")
+                                                                                   : tr("寄存器数据错误");
+    case ModbusRequestBuilder::NoField:
+        break;
     }
-    int start = 0;
-    text = ui->lineEdit_regaddr->text();
-    if (!parseNumber(text, &start) || !inRange(start, 0, kHighestAddress)) {
-        information(tr("寄存器地址错误"));
-        return {};
-    }
-    const int row = ui->cb_funccode->currentIndex();
-    int number = 0;
-    if (row <= RowReadInput || row == RowWriteRegister) {
-        int lowest = kLowestRegisterValue;
-        int highest = kHighestRegisterValue;
-        if (row <= RowReadInput) {
-            lowest = 1;
-            highest = row <= RowReadDiscrete ? kMostReadBits : kMostReadRegisters;
-        }
-        text = ui->lineEdit_regnum_r->text();
-        if (!parseNumber(text, &number) || !inRange(number, lowest, highest)) {
-            information(ui->label_regnums->text() + tr("格式错误"));
-            return {};
-        }
-    }
-
-    QList<quint16> values;
-    if (row == RowWriteCoils || row == RowWriteRegisters) {
-        const bool coils = row == RowWriteCoils;
-        const QString list =
-            ui->lineEdit_regvalues->text().trimmed().replace(QRegularExpression(QStringLiteral("[\\s]+")), QStringLiteral(" "));
-        const QString error = coils ? tr("线圈数据错误") : tr("寄存器数据错误");
-        const QStringList entries = list.split(QLatin1Char(' '));
-        if (entries.size() > (coils ? kMostWriteCoils : kMostWriteRegisters)) {
-            information(error);
-            return {};
-        }
-        for (QString entry : entries) {
-            int value = 0;
-            if (!parseNumber(entry, &value) || (!coils && !inRange(value, kLowestRegisterValue, kHighestRegisterValue))) {
-                information(error);
-                return {};
-            }
-            values << (coils ? quint16(value != 0) : quint16(value));
-        }
-    }
-
-    const quint8 unit = quint8(slave);
-    const quint16 address = quint16(start);
-    switch (row) {
-    case RowReadCoils:
-        return ModbusCmd::buildReadCmd(unit, MODBUS_COILS, address, quint16(number)).frame;
-    case RowReadDiscrete:
-        return ModbusCmd::buildReadCmd(unit, MODBUS_DISCRETE_INPUTS, address, quint16(number)).frame;
-    case RowReadHolding:
-        return ModbusCmd::buildReadCmd(unit, MODBUS_HOLDING_REGISTERS, address, quint16(number)).frame;
-    case RowReadInput:
-        return ModbusCmd::buildReadCmd(unit, MODBUS_INPUT_REGISTERS, address, quint16(number)).frame;
-    case RowWriteCoil:
-        return ModbusCmd::buildWriteCmd(unit, MODBUS_COILS, address, {quint16(ui->radioButton_coilon->isChecked())}).frame;
-    case RowWriteRegister:
-        return ModbusCmd::buildWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, {quint16(number)}).frame;
-    case RowWriteCoils:
-        return ModbusCmd::buildMultipleWriteCmd(unit, MODBUS_COILS, address, values).frame;
-    case RowWriteRegisters:
-        return ModbusCmd::buildMultipleWriteCmd(unit, MODBUS_HOLDING_REGISTERS, address, values).frame;
-    default:
-        return {};
-    }
+    return {};
 }
 
 void modbusAssistant::on_btn_mbrefresh_clicked()
 {
-    QByteArray frame = buildRequest();
-    if (frame.isEmpty())
-        return;
-    if (!ui->radiobtn_rtu->isChecked())
-        frame = tcpFrame(frame, nextTransactionId++);
-    ui->textEdit_modbuspdu->setPlainText(bytesToHex(frame, QStringLiteral(" ")));
+    ModbusRequestBuilder::Fields fields;
+    fields.function = ui->cb_funccode->currentIndex();
+    fields.slave = ui->lineEdit_slaveaddr->text();
+    fields.address = ui->lineEdit_regaddr->text();
+    fields.number = ui->lineEdit_regnum_r->text();
+    fields.values = ui->lineEdit_regvalues->text();
+    fields.coilOn = ui->radioButton_coilon->isChecked();
+    const ModbusRequestBuilder::Request request = ModbusRequestBuilder::build(
+        fields, ui->radiobtn_rtu->isChecked() ? ModbusRequestBuilder::Rtu : ModbusRequestBuilder::Tcp);
+    if (request.refusedField != ModbusRequestBuilder::NoField)
+        information(refusalText(request.refusedField));
+    else if (!request.frame.isEmpty())
+        ui->textEdit_modbuspdu->setPlainText(bytesToHex(request.frame, QStringLiteral(" ")));
 }
 
 void modbusAssistant::on_radiobtn_tcp_clicked()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "modbusrequestbuilder.h"
+
 class QSerialPort;
 class QTimer;
 
@@ -15,8 +17,9 @@ class modbusAssistant;
 }
 
 // The Modbus debugging assistant: a serial terminal with its own port that sends typed text or
-// hex once or cyclically, logs what goes out and comes in with byte counters, and builds Modbus
-// RTU or TCP-framed requests for the function codes 01 to 06, 0F and 10.
+// hex once or cyclically and logs what goes out and comes in with byte counters, beside a form
+// for Modbus RTU or TCP-framed requests of the function codes 01 to 06, 0F and 10 whose frames
+// ModbusRequestBuilder makes.
 class modbusAssistant : public QWidget
 {
     Q_OBJECT
@@ -25,25 +28,17 @@ public:
     explicit modbusAssistant(QWidget* parent = nullptr);
     ~modbusAssistant() override;
 
-    // A decimal number, or a hexadecimal one after "0x"/"0X" (the prefix is cut from text).
-    // Empty text fails and leaves value alone; a failed conversion stores 0.
-    static bool parseNumber(QString& text, int* value);
     // Every character is a hex digit or a blank; otherwise false with the first other one's index.
     static bool isValidHexText(const QString& text, int* badIndex);
     // Hex send text to bytes: pieces between single blanks, each read in pairs from its left (a
     // last single digit is a byte of its own); a pair that is not hex gives 0x00.
     static QByteArray hexTextToBytes(const QString& text);
-    // Upper-case two-digit hex of every byte joined by separator.
-    static QString bytesToHex(const QByteArray& data, const QString& separator);
     // The bytes up to the first 0x00, decoded as UTF-8.
     static QString bytesToText(const QByteArray& data);
-    // A Modbus TCP application data unit from an RTU request: MBAP header (transaction id,
-    // protocol 0, length) in front of the unit id and PDU; the CRC is dropped.
-    static QByteArray tcpFrame(const QByteArray& rtuFrame, quint16 transactionId);
 
 public slots:
     void refreshPortList();
-    // Generates the request of the entered fields and shows it as hex.
+    // Shows the frame of the entered fields as hex, or tells which field was refused.
     void on_btn_mbrefresh_clicked();
 
 protected:
@@ -86,8 +81,8 @@ private:
     void flushDisplay();
     // Ends a running send (single or cyclic) and gives the send controls back.
     void endSending();
-    // The frame of the entered fields, or an empty array after telling the user what is wrong.
-    QByteArray buildRequest();
+    // What the user is told when the request builder refuses the text of this field.
+    QString refusalText(ModbusRequestBuilder::Field field) const;
     void information(const QString& text);
 
     Ui::modbusAssistant* ui;
@@ -106,7 +101,4 @@ private:
     QList<LogEntry> pendingLog; // shown at the next display refresh
     QTimer* displayTimer;
     QElapsedTimer lastDisplay; // since the last redraw of the log and counters
-
-    // MBAP transaction identifier of the next TCP frame, for the whole process.
-    static quint16 nextTransactionId;
 };

@@ -1,6 +1,6 @@
-// The Modbus assistant's request builder and send-text forms, without a serial line. Expected
-// frames are the bytes pymodbus 3.0's RTU and socket framers produce for the same requests
-// (ModbusRtuFramer / ModbusSocketFramer buildPacket), not the output of our own builder.
+// The Modbus assistant window without a serial line: its request form (the fields reach the
+// frame shown, refusals are told, the framing buttons and the transaction counter) and its
+// send-text forms. The frames themselves are checked in tst_modbusrequestbuilder.
 #include "modbusassistant.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "assistantframes.h"
 #include "mainwindowfixture.h"
 #include "serialwindows.h"
 
@@ -44,12 +45,10 @@ private slots:
     // First: the transaction counter is process-wide and this is the first TCP frame made.
     void firstTcpFramesCountFromZero();
     void defaultsAndLists();
-    void frames_data();
-    void frames();
+    void fieldsReachTheFrame_data();
+    void fieldsReachTheFrame();
     void functionCodePages_data();
     void functionCodePages();
-    void parseNumber_data();
-    void parseNumber();
     void inputErrorsKeepTheFrame_data();
     void inputErrorsKeepTheFrame();
     void eachRadioPairIsItsOwnGroup();
@@ -79,9 +78,6 @@ void tst_modbusAssistant::firstTcpFramesCountFromZero()
     modbusAssistant second;
     child<QRadioButton>(&second, "radiobtn_tcp")->click();
     QCOMPARE(transactionOf(shownFrame(second)), 2);
-    // The identifier wraps after 65535.
-    QCOMPARE(modbusAssistant::tcpFrame(QByteArray::fromHex("010100000001FDCA"), 65535).toHex(' ').toUpper(),
-             QByteArray("FF FF 00 00 00 06 01 01 00 00 00 01"));
 }
 
 void tst_modbusAssistant::defaultsAndLists()
@@ -116,102 +112,33 @@ void tst_modbusAssistant::defaultsAndLists()
     QVERIFY(child<QComboBox>(&window, "cb_portnum")->isEditable());
 }
 
-void tst_modbusAssistant::frames_data()
+void tst_modbusAssistant::fieldsReachTheFrame_data()
 {
-    QTest::addColumn<int>("function");
-    QTest::addColumn<QString>("slave");
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("values");
-    QTest::addColumn<bool>("coilOn");
-    QTest::addColumn<QString>("rtu");
-    QTest::addColumn<QString>("tcpAfterId"); // the TCP frame from its protocol identifier on
-
-    QTest::newRow("01 1101 0013 0025") << 0 << "0x11" << "0x0013" << "0x25" << "" << true
-                                       << "11 01 00 13 00 25 0E 84" << "00 00 00 06 11 01 00 13 00 25";
-    QTest::newRow("02 1102 00C4 0016") << 1 << "17" << "196" << "22" << "" << true
-                                       << "11 02 00 C4 00 16 BA A9" << "00 00 00 06 11 02 00 C4 00 16";
-    QTest::newRow("03 1103 006B 0003") << 2 << "0x11" << "0x6B" << "3" << "" << true
-                                       << "11 03 00 6B 00 03 76 87" << "00 00 00 06 11 03 00 6B 00 03";
-    QTest::newRow("04 1104 0008 0001") << 3 << "0X11" << "8" << "0x1" << "" << true
-                                       << "11 04 00 08 00 01 B2 98" << "00 00 00 06 11 04 00 08 00 01";
-    QTest::newRow("05 1105 00AC FF00") << 4 << "0x11" << "0xAC" << "" << "" << true
-                                       << "11 05 00 AC FF 00 4E 8B" << "00 00 00 06 11 05 00 AC FF 00";
-    QTest::newRow("05 1105 00AC 0000") << 4 << "0x11" << "0xAC" << "" << "" << false
-                                       << "11 05 00 AC 00 00 0F 7B" << "00 00 00 06 11 05 00 AC 00 00";
-    QTest::newRow("05 0105 0000 FF00") << 4 << "0x01" << "0x0000" << "" << "" << true
-                                       << "01 05 00 00 FF 00 8C 3A" << "00 00 00 06 01 05 00 00 FF 00";
-    QTest::newRow("06 1106 0001 0003") << 5 << "0x11" << "0x0001" << "0x0003" << "" << true
-                                       << "11 06 00 01 00 03 9A 9B" << "00 00 00 06 11 06 00 01 00 03";
-    QTest::newRow("0F 110F 0013 000A") << 6 << "0x11" << "0x13" << "" << "1 0 1 1 0 0 1 1 1 0" << true
-                                       << "11 0F 00 13 00 0A 02 CD 01 BF 0B"
-                                       << "00 00 00 09 11 0F 00 13 00 0A 02 CD 01";
-    QTest::newRow("0F 010F 0000 0003 nonzero is on") << 6 << "1" << "0" << "" << "7 0 0x10" << true
-                                                     << "01 0F 00 00 00 03 01 05 4F 54"
-                                                     << "00 00 00 08 01 0F 00 00 00 03 01 05";
-    // The function picked is the function sent, also for a list of one.
-    QTest::newRow("0F 010F 0000 0001 one entry") << 6 << "1" << "0" << "" << "1" << false
-                                                 << "01 0F 00 00 00 01 01 01 EF 57"
-                                                 << "00 00 00 08 01 0F 00 00 00 01 01 01";
-    QTest::newRow("10 1110 0001 0002") << 7 << "0x11" << "1" << "" << "0x000A 0x0102" << true
-                                       << "11 10 00 01 00 02 04 00 0A 01 02 C6 F0"
-                                       << "00 00 00 0B 11 10 00 01 00 02 04 00 0A 01 02";
-    QTest::newRow("10 blanks and tabs around entries") << 7 << "1" << "0" << "" << " \t99   512\t\t0x4123  " << true
-                                                       << "01 10 00 00 00 03 06 00 63 02 00 41 23 52 B9"
-                                                       << "00 00 00 0D 01 10 00 00 00 03 06 00 63 02 00 41 23";
-    QTest::newRow("10 1110 0001 0001 one entry") << 7 << "0x11" << "0x0001" << "" << "3" << true
-                                                 << "11 10 00 01 00 01 02 00 03 2A 40"
-                                                 << "00 00 00 09 11 10 00 01 00 01 02 00 03";
-    // The ends of each field's range go out as typed; a negative register value is its two's
-    // complement.
-    QTest::newRow("01 F701 0000 07D0 highest slave, most coils") << 0 << "247" << "0" << "2000" << "" << true
-                                                                  << "F7 01 00 00 07 D0 2B 30"
-                                                                  << "00 00 00 06 F7 01 00 00 07 D0";
-    QTest::newRow("02 0002 FFFF 0001 broadcast, last address") << 1 << "0" << "0xFFFF" << "1" << "" << true
-                                                               << "00 02 FF FF 00 01 B8 3F"
-                                                               << "00 00 00 06 00 02 FF FF 00 01";
-    QTest::newRow("03 0103 0000 007D most registers") << 2 << "1" << "0" << "125" << "" << true
-                                                      << "01 03 00 00 00 7D 85 EB" << "00 00 00 06 01 03 00 00 00 7D";
-    QTest::newRow("04 0104 0000 007D most registers") << 3 << "1" << "0" << "0x7D" << "" << true
-                                                      << "01 04 00 00 00 7D 30 2B" << "00 00 00 06 01 04 00 00 00 7D";
-    QTest::newRow("06 0106 0000 8000 from -32768") << 5 << "1" << "0" << "-32768" << "" << true
-                                                   << "01 06 00 00 80 00 E8 0A" << "00 00 00 06 01 06 00 00 80 00";
-    QTest::newRow("06 0106 0000 FFFF from 65535") << 5 << "1" << "0" << "65535" << "" << true
-                                                  << "01 06 00 00 FF FF 88 7A" << "00 00 00 06 01 06 00 00 FF FF";
-    QTest::newRow("10 0110 0000 0002 -32768 0xFFFF") << 7 << "1" << "0" << "" << "-32768 0xFFFF" << true
-                                                     << "01 10 00 00 00 02 04 80 00 FF FF DB DF"
-                                                     << "00 00 00 0B 01 10 00 00 00 02 04 80 00 FF FF";
+    // Each function reads its own fields; the builder's test has every frame.
+    assistantframes::addFrameRows(assistantframes::Rows::OnePerFunction);
 }
 
-void tst_modbusAssistant::frames()
+void tst_modbusAssistant::fieldsReachTheFrame()
 {
-    QFETCH(int, function);
-    QFETCH(QString, slave);
-    QFETCH(QString, address);
-    QFETCH(QString, number);
-    QFETCH(QString, values);
-    QFETCH(bool, coilOn);
-    QFETCH(QString, rtu);
-    QFETCH(QString, tcpAfterId);
-
+    const assistantframes::FrameRow row = assistantframes::fetchFrameRow();
     modbusAssistant window;
-    child<QLineEdit>(&window, "lineEdit_slaveaddr")->setText(slave);
-    child<QLineEdit>(&window, "lineEdit_regaddr")->setText(address);
-    child<QLineEdit>(&window, "lineEdit_regnum_r")->setText(number.isEmpty() ? QStringLiteral("1") : number);
-    child<QLineEdit>(&window, "lineEdit_regvalues")->setText(values.isEmpty() ? QStringLiteral("1") : values);
-    child<QRadioButton>(&window, coilOn ? "radioButton_coilon" : "radioButton_coiloff")->setChecked(true);
-    child<QComboBox>(&window, "cb_funccode")->setCurrentIndex(function);
+    child<QLineEdit>(&window, "lineEdit_slaveaddr")->setText(row.slave);
+    child<QLineEdit>(&window, "lineEdit_regaddr")->setText(row.address);
+    child<QLineEdit>(&window, "lineEdit_regnum_r")->setText(row.number);
+    child<QLineEdit>(&window, "lineEdit_regvalues")->setText(row.values);
+    child<QRadioButton>(&window, row.coilOn ? "radioButton_coilon" : "radioButton_coiloff")->setChecked(true);
+    child<QComboBox>(&window, "cb_funccode")->setCurrentIndex(row.function);
     child<QPushButton>(&window, "btn_mbrefresh")->click();
-    QCOMPARE(shownFrame(window), rtu);
+    QCOMPARE(shownFrame(window), row.rtu);
 
     child<QRadioButton>(&window, "radiobtn_tcp")->click();
     const QString first = shownFrame(window);
-    QCOMPARE(first.mid(6), tcpAfterId);
+    QCOMPARE(first.mid(6), row.tcpAfterId);
     // The length field counts the bytes after it.
     const QStringList bytes = first.split(QLatin1Char(' '));
     QCOMPARE(bytes.mid(4, 2).join(QString()).toInt(nullptr, 16), bytes.size() - 6);
     child<QPushButton>(&window, "btn_mbrefresh")->click();
-    QCOMPARE(shownFrame(window).mid(6), tcpAfterId);
+    QCOMPARE(shownFrame(window).mid(6), row.tcpAfterId);
     QCOMPARE(transactionOf(shownFrame(window)), (transactionOf(first) + 1) & 0xFFFF);
 }
 
@@ -248,68 +175,22 @@ void tst_modbusAssistant::functionCodePages()
         QCOMPARE(child<QLabel>(&window, "label_24")->text(), QStringLiteral("注：多个寄存器用空格符号分割，例如 99 512 0x4123 0x4321"));
 }
 
-void tst_modbusAssistant::parseNumber_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("value");
-    QTest::newRow("decimal") << "247" << true << 247;
-    QTest::newRow("negative") << "-1" << true << -1;
-    QTest::newRow("0x1F") << "0x1F" << true << 31;
-    QTest::newRow("0X1f") << "0X1f" << true << 31;
-    QTest::newRow("0x alone") << "0x" << false << 0;
-    QTest::newRow("0X alone") << "0X" << false << 0;
-    QTest::newRow("hex without prefix") << "1F" << false << 0;
-    QTest::newRow("trailing letters") << "12abc" << false << 0;
-    QTest::newRow("empty leaves the value") << "" << false << 99;
-}
-
-void tst_modbusAssistant::parseNumber()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, ok);
-    QFETCH(int, value);
-    int parsed = 99;
-    QCOMPARE(modbusAssistant::parseNumber(text, &parsed), ok);
-    QCOMPARE(parsed, value);
-}
-
 void tst_modbusAssistant::inputErrorsKeepTheFrame_data()
 {
     QTest::addColumn<int>("function");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
+    // One row per message: the count field's message starts with its label for the function.
     QTest::newRow("slave address") << 0 << "lineEdit_slaveaddr" << "x1" << "从站地址错误";
-    QTest::newRow("empty slave address") << 0 << "lineEdit_slaveaddr" << "" << "从站地址错误";
     QTest::newRow("register address") << 0 << "lineEdit_regaddr" << "0x" << "寄存器地址错误";
     QTest::newRow("coil count") << 0 << "lineEdit_regnum_r" << "1F" << "读线圈数量格式错误";
-    QTest::newRow("register value") << 5 << "lineEdit_regnum_r" << "" << "寄存器数据格式错误";
-    QTest::newRow("coil list entry") << 6 << "lineEdit_regvalues" << "1 0 x" << "线圈数据错误";
-    QTest::newRow("empty coil list") << 6 << "lineEdit_regvalues" << "  " << "线圈数据错误";
-    QTest::newRow("comma list") << 7 << "lineEdit_regvalues" << "99,512" << "寄存器数据错误";
-    // Numbers a request field cannot hold are refused, not cut to their low bits (slave 256
-    // would go out as 0, a broadcast every module on the line executes).
-    QTest::newRow("slave 248") << 0 << "lineEdit_slaveaddr" << "248" << "从站地址错误";
-    QTest::newRow("slave 0x100") << 0 << "lineEdit_slaveaddr" << "0x100" << "从站地址错误";
-    QTest::newRow("slave -1") << 0 << "lineEdit_slaveaddr" << "-1" << "从站地址错误";
-    QTest::newRow("address 65536") << 0 << "lineEdit_regaddr" << "65536" << "寄存器地址错误";
-    QTest::newRow("address 0x1001F") << 0 << "lineEdit_regaddr" << "0x1001F" << "寄存器地址错误";
-    QTest::newRow("address -1") << 0 << "lineEdit_regaddr" << "-1" << "寄存器地址错误";
-    QTest::newRow("coil count 0") << 0 << "lineEdit_regnum_r" << "0" << "读线圈数量格式错误";
-    QTest::newRow("coil count 2001") << 0 << "lineEdit_regnum_r" << "2001" << "读线圈数量格式错误";
     QTest::newRow("discrete count 2001") << 1 << "lineEdit_regnum_r" << "2001" << "离散量数目格式错误";
     QTest::newRow("holding count 126") << 2 << "lineEdit_regnum_r" << "126" << "寄存器数量格式错误";
-    QTest::newRow("holding count 70000") << 2 << "lineEdit_regnum_r" << "70000" << "寄存器数量格式错误";
     QTest::newRow("input count 0") << 3 << "lineEdit_regnum_r" << "0" << "寄存器数量格式错误";
-    QTest::newRow("input count 126") << 3 << "lineEdit_regnum_r" << "126" << "寄存器数量格式错误";
-    QTest::newRow("register value 65536") << 5 << "lineEdit_regnum_r" << "65536" << "寄存器数据格式错误";
-    QTest::newRow("register value -32769") << 5 << "lineEdit_regnum_r" << "-32769" << "寄存器数据格式错误";
-    QTest::newRow("listed value 0x10000") << 7 << "lineEdit_regvalues" << "1 0x10000" << "寄存器数据错误";
-    QTest::newRow("listed value -32769") << 7 << "lineEdit_regvalues" << "-32769 1" << "寄存器数据错误";
-    // Lists no request can carry.
-    QTest::newRow("124 registers") << 7 << "lineEdit_regvalues" << QString("1 ").repeated(124) << "寄存器数据错误";
-    QTest::newRow("1969 coils") << 6 << "lineEdit_regvalues" << QString("1 ").repeated(1969) << "线圈数据错误";
+    QTest::newRow("register value") << 5 << "lineEdit_regnum_r" << "" << "寄存器数据格式错误";
+    QTest::newRow("coil list entry") << 6 << "lineEdit_regvalues" << "1 0 x" << "线圈数据错误";
+    QTest::newRow("comma list") << 7 << "lineEdit_regvalues" << "99,512" << "寄存器数据错误";
 }
 
 void tst_modbusAssistant::inputErrorsKeepTheFrame()
@@ -342,15 +223,6 @@ void tst_modbusAssistant::inputErrorsKeepTheFrame()
     child<QLineEdit>(&window, "lineEdit_regvalues")->setText(QStringLiteral("1 0"));
     child<QPushButton>(&window, "btn_mbrefresh")->click();
     QCOMPARE(transactionOf(shownFrame(window)), (transactionOf(before) + 1) & 0xFFFF);
-
-    // The largest lists a request carries still make frames.
-    if (function >= 6 && text.size() > 100) {
-        const int most = function == 6 ? 1968 : 123;
-        child<QLineEdit>(&window, "lineEdit_regvalues")->setText(QString("1 ").repeated(most));
-        child<QRadioButton>(&window, "radiobtn_rtu")->click();
-        const QStringList bytes = shownFrame(window).split(QLatin1Char(' '));
-        QCOMPARE(bytes.mid(4, 2).join(QString()).toInt(nullptr, 16), most);
-    }
 }
 
 void tst_modbusAssistant::eachRadioPairIsItsOwnGroup()
