@@ -608,7 +608,7 @@ void modbusAssistant::fitToContents()
 {
     // The form's widths suit smaller fonts than many desktops use. Once the style is applied
     // (hence here, not in the constructor), the settings panel grows to its contents where they
-    // do not fit, the request builder keeps its natural width (its send button was squeezed to a
+    // do not fit, the request form keeps its natural width (its send button was squeezed to a
     // sliver) and the window opens large enough for both.
     // The narrow number fields hold a register address ("0x0000") whole.
     const int numberWidth = ui->lineEdit_regaddr->fontMetrics().horizontalAdvance(QStringLiteral("0x0000")) + kEditMargins;

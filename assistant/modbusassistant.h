@@ -52,6 +52,11 @@ private:
     static constexpr int kEditMargins = 14;
     void fitToContents();
 
+    // Slots connected by name to the form's objects; the generic names are the form's: pushButton_2
+    // is the send (and stop) button, pushButton resets the counters, pushButton_5 clears the log and
+    // pushButton_3 the send text; checkBox_4 is the cyclic send, groupBox_3 the send settings,
+    // label_16 and label_17 the TX and RX counts, widget the port settings panel and widget_4 the
+    // request form.
 private slots:
     void on_cb_funccode_currentIndexChanged(int index);
     void on_radiobtn_tcp_clicked();

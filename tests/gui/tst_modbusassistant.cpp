@@ -262,7 +262,7 @@ void tst_modbusAssistant::eachRadioPairIsItsOwnGroup()
 
 void tst_modbusAssistant::shownWindowFitsItsControls()
 {
-    // With fonts wider than the form was drawn for, the request builder's send button was
+    // With fonts wider than the form was drawn for, the request form's send button was
     // squeezed to a sliver and the texts of the narrow fields were cut.
     const QFont original = QApplication::font();
     QFont wide = original;
