@@ -1,7 +1,7 @@
 #pragma once
 
-// Fixed values the module firmware and this tool must agree on. The simulator in tests/sim and
-// every subsystem take them from here (the simulator mirrors them in its own fixture code).
+// Fixed values the module firmware and this tool must agree on; every subsystem takes them from
+// here. The simulator in tests/sim keeps copies of its own, so that it shares no code with the tool.
 
 namespace DeviceConstants {
 

@@ -12,11 +12,12 @@
 
 // The module simulator (tests/sim/modsim.py) as a child process of a test.
 //
-// The simulator answers the UDP configuration protocol on 0.0.0.0:1901 and serves Modbus RTU
-// on serial ptys for the masters and boot-mode devices of a JSON fixture; tests/sim/README.md
-// documents the fixture, the fault switches and the control commands. A test that lets it open
-// UDP must run inside a private network namespace (tests/net/, run by tests/netns-run); with
-// the "--no-udp" argument it serves serial lines only and may run anywhere.
+// The simulator answers the UDP configuration protocol on 0.0.0.0:1901 for the masters and
+// boot-mode devices of a JSON fixture, and serves them on ptys as Modbus RTU slaves or as a serial
+// boot loader; tests/sim/README.md documents the fixture, the fault switches and the control
+// commands. A test that lets it open UDP must run inside a private network namespace (tests/net/,
+// run by tests/netns-run); with the "--no-udp" argument it serves serial lines only and may run
+// anywhere.
 //
 //   SimProcess sim;
 //   QVERIFY2(sim.start(SimProcess::fixture("one-master")), qPrintable(sim.errorText()));
@@ -42,8 +43,9 @@ public:
 
     // Writes the fixture to a temporary file, starts the simulator with it and waits until it
     // prints READY. extraArgs go to its command line: "-v" (log traffic to stderr),
-    // "--no-udp", "--bind" ADDR, "--port" N, "--pty" PATH. False (see errorText) when the
-    // simulator refused the fixture, could not open its sockets or did not start in time.
+    // "--no-udp", "--bind" ADDR, "--port" N, "--pty" PATH, "--boot-pty" PATH, "--boot-image"
+    // PATH. False (see errorText) when the simulator refused the fixture, could not open its
+    // sockets or did not start in time.
     bool start(const QJsonObject &fixture, const QStringList &extraArgs = {}, int timeoutMs = 10000);
     bool startFile(const QString &fixturePath, const QStringList &extraArgs = {},
                    int timeoutMs = 10000);
