@@ -54,6 +54,8 @@ class Simulator:
         macs = [d.mac for d in self.devices]
         if len(set(macs)) != len(macs):
             raise FixtureError("two devices share a MAC")
+        # Serial lines may name their devices by MAC text.
+        self.by_mac = {d.mac: d for d in self.devices}
         udp_enabled = fixture.get("udp", True) and not args.no_udp
         bind = args.bind or fixture.get("bind", "0.0.0.0")
         port = args.port or int(fixture.get("port", DEVICE_PORT))
@@ -70,7 +72,6 @@ class Simulator:
                 spec["image"] = args.boot_image
             self.serial_lines.append(self.serial_line(spec))
         self.control = ControlChannel(self) if not args.no_stdin else None
-        self.by_mac = {d.mac: d for d in self.devices}
 
     def serial_line(self, spec):
         boot = isinstance(spec, dict) and spec.get("mode") == "boot"

@@ -16,10 +16,10 @@ READ_FW = bytes.fromhex("05 03 0C 2C 00 08 87 11")
 FW_REPLY = bytes.fromhex("05 03 10 51 4D 39 31 30 30 2D 56 32 2E 33 2E 31 00 00 00 48 3D")
 
 
-def fixture(path, create=True, **port):
+def fixture(path, create=True, served=(0,), **port):
     fx = load_fixture("one-master")
     fx["masters"][0]["address"] = 5
-    fx["serial_ports"] = [dict(path=path, create=create, masters=[0], **port)]
+    fx["serial_ports"] = [dict(path=path, create=create, masters=list(served), **port)]
     return fx
 
 
@@ -50,6 +50,11 @@ class SerialTest(unittest.TestCase):
         line.write(request[3:])
         self.assertEqual(line.read(8), request)
         self.assertEqual(sim.command(cmd="get", start=3196), "ok [1]")
+
+    def test_device_named_by_its_mac(self):
+        sim, line = self.start(served=["02:51:4C:00:00:01"])
+        line.write(READ_FW)
+        self.assertEqual(line.read(len(FW_REPLY)), FW_REPLY)
 
     def test_line_speed_and_split_reply(self):
         sim, line = self.start(baud=1200, response_delay_ms=100)
