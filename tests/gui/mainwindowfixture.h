@@ -1,6 +1,7 @@
 #pragma once
-// Helpers for tests that build the main window: settings on disk, the translation files in the
-// working directory, and catching the message boxes that the window runs modally.
+// Helpers for tests that build windows as the program runs them (the main window or the tool
+// windows it opens): settings on disk, the translation files in the working directory, and
+// catching the message boxes that a window runs modally.
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
-
-#include "toolmainwindow.h"
 
 namespace fixture {
 

@@ -12,6 +12,7 @@
 #include "panelfixture.h"
 #include "settingsstore.h"
 #include "singleapplication.h"
+#include "toolmainwindow.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "settingsstore.h"
 #include "singleapplication.h"
 #include "socketpellaxiomaster.h"
+#include "toolmainwindow.h"
 #include "updatetool.h"
 #include "vudpdevicemanager.h"
 

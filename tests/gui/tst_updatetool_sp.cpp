@@ -26,6 +26,7 @@
 #include "serialwindows.h"
 #include "settingsstore.h"
 #include "simulator.h"
+#include "toolmainwindow.h"
 
 namespace {
 

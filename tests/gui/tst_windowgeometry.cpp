@@ -7,6 +7,7 @@
 
 #include "logooutput.h"
 #include "mainwindowfixture.h"
+#include "toolmainwindow.h"
 #include "vudpdevicemanager.h"
 
 using namespace fixture;

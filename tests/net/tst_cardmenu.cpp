@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "../gui/mainwindowfixture.h"
+#include "toolmainwindow.h"
 #include "updatebarshow.h"
 #include "updatetool.h"
 #include "vudpdevicemanager.h"

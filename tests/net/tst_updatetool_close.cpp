@@ -11,6 +11,7 @@
 #include "../gui/mainwindowfixture.h"
 #include "cudpsocket.h"
 #include "panelsim.h"
+#include "toolmainwindow.h"
 #include "updatetool.h"
 
 class tst_UpdateToolClose : public QObject
