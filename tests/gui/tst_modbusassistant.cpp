@@ -18,7 +18,7 @@
 #include <QtTest>
 
 #include "assistantframes.h"
-#include "mainwindowfixture.h"
+#include "windowfixture.h"
 #include "serialwindows.h"
 
 namespace {

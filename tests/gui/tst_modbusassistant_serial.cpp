@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "mainwindowfixture.h"
+#include "windowfixture.h"
 #include "serialwindows.h"
 #include "ptypair.h"
 #include "pymodbuspeer.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 
-#include "mainwindowfixture.h"
+#include "windowfixture.h"
 #include "panelfixture.h"
 #include "settingsstore.h"
 #include "singleapplication.h"

@@ -12,7 +12,7 @@
 #include "devicedescription.h"
 #include "firstreadpage.h"
 #include "logooutput.h"
-#include "mainwindowfixture.h"
+#include "windowfixture.h"
 #include "modbusassistant.h"
 #include "queltinfomation.h"
 #include "searchnewedition.h"

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "deviceconfigmain.h"
-#include "mainwindowfixture.h"
+#include "windowfixture.h"
 #include "serialportnames.h"
 #include "serialwindows.h"
 #include "settingsstore.h"

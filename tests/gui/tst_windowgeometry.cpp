@@ -6,7 +6,7 @@
 #include <QSplitter>
 
 #include "logooutput.h"
-#include "mainwindowfixture.h"
+#include "windowfixture.h"
 #include "toolmainwindow.h"
 #include "vudpdevicemanager.h"
 

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QProcess>
 
-#include "../gui/mainwindowfixture.h"
+#include "../gui/windowfixture.h"
 #include "toolmainwindow.h"
 #include "updatebarshow.h"
 #include "updatetool.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "../gui/mainwindowfixture.h"
+#include "../gui/windowfixture.h"
 #include "cudpsocket.h"
 #include "panelsim.h"
 #include "toolmainwindow.h"
