@@ -94,8 +94,7 @@ void autoupdateset::on_checknewedition_clicked()
         QMessageBox::information(this, tr("提示"), tr("无法连接服务器，请检测网络！"), QMessageBox::Ok);
         return;
     }
-    // An answer without an installer offers no new version: the name stored is an older answer's.
-    const QString newest = listed.testFlag(httpsPost::Installer) ? text(QStringLiteral("newsoftEdition")) : QString();
+    const QString newest = httpsPost::listedNewest(httpsPost::Installer, listed);
     const QString saveFolder = text(QStringLiteral("SavePath"));
     const double newVersion = httpsPost::installerVersion(newest);
     const double running = text(QStringLiteral("softEdition")).toDouble();

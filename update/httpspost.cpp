@@ -234,3 +234,23 @@ bool httpsPost::postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits, 
         *listed = stored;
     return known == sent && allSucceeded;
 }
+
+QString httpsPost::storedNewest(Family family)
+{
+    switch (family) {
+    case MasterFirmware:
+        return readJsonValue(QStringLiteral("newMasterEdition"), QString()).toString();
+    case SlaveFirmware:
+        return readJsonValue(QStringLiteral("newSlaveEdition"), QString()).toString();
+    case Installer:
+        return readJsonValue(QStringLiteral("newsoftEdition"), QString()).toString();
+    case NoFamily:
+        break;
+    }
+    return QString();
+}
+
+QString httpsPost::listedNewest(Family family, Families listed)
+{
+    return listed.testFlag(family) ? storedNewest(family) : QString();
+}

@@ -41,6 +41,11 @@ public:
     // stored. A family missing there was in none of them: what is stored for it is an older
     // answer's, and it offers no new version.
     static bool postAndWait(const QList<QPair<QString, int>>& prefixesAndWaits, Families* listed = nullptr);
+    // The newest file name of family as the last answer that listed it stored it.
+    static QString storedNewest(Family family);
+    // The same, but only when one of the answers behind listed named that family; empty when none
+    // did, as the stored name is then an older answer's: no new version.
+    static QString listedNewest(Family family, Families listed);
 
     // The server's base address: NETCFG_UPDATE_URL when set, else the built-in placeholder.
     static QUrl serverUrl();

@@ -60,8 +60,7 @@ void searchnewedition::searchSoftEdition()
         return;
     }
 
-    // An answer without an installer offers no new version: the name stored is an older answer's.
-    const QString newest = listed.testFlag(httpsPost::Installer) ? text(QStringLiteral("newsoftEdition")) : QString();
+    const QString newest = httpsPost::listedNewest(httpsPost::Installer, listed);
     const QString saveFolder = text(QStringLiteral("SavePath"));
     const double newVersion = httpsPost::installerVersion(newest);
     const double running = text(QStringLiteral("softEdition")).toDouble();
@@ -90,10 +89,8 @@ void searchnewedition::searchSoftEdition()
 
 QString searchnewedition::FirmwareAnswer::newestFile(const QString& upType) const
 {
-    const bool master = upType == QStringLiteral("主机");
-    if (reached && !listed.testFlag(master ? httpsPost::MasterFirmware : httpsPost::SlaveFirmware))
-        return QString();
-    return text(master ? QStringLiteral("newMasterEdition") : QStringLiteral("newSlaveEdition"));
+    const httpsPost::Family family = upType == QStringLiteral("主机") ? httpsPost::MasterFirmware : httpsPost::SlaveFirmware;
+    return reached ? httpsPost::listedNewest(family, listed) : httpsPost::storedNewest(family);
 }
 
 searchnewedition::FirmwareAnswer searchnewedition::queryFirmware()
