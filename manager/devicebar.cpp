@@ -26,8 +26,16 @@ void deviceBar::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), QColor(255, 255, 255));
 }
 
+void deviceBar::setSelectionCheck(std::function<bool()> check)
+{
+    hasDevice = std::move(check);
+}
+
 bool deviceBar::confirm(const QString& question)
 {
+    // Nothing selected: the panel refuses the request, so there is nothing to ask about.
+    if (hasDevice && !hasDevice())
+        return true;
     // No is the default: a stray Enter must not reboot a running plant or wipe its settings.
     return QMessageBox::question(this, tr("提示"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;

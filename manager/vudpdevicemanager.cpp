@@ -166,6 +166,7 @@ void VUdpDeviceManager::connectSignals()
     connect(ui->wgt_devbar, &deviceBar::signal_devicenexportReq, this, &VUdpDeviceManager::onExportReq);
     connect(ui->wgt_devbar, &deviceBar::signal_deviceRestoreReq, this, &VUdpDeviceManager::restoreDevice);
     connect(ui->wgt_devbar, &deviceBar::signal_deviceRebootReq, this, &VUdpDeviceManager::rebootDevice);
+    ui->wgt_devbar->setSelectionCheck([this] { return selectedMaster != nullptr; });
     connect(ui->udpDeviceList, &QTreeWidget::itemPressed, this, &VUdpDeviceManager::onItemPressed);
     connect(ui->pushButton, &QPushButton::clicked, this, [this] {
         searchSettings->setInterfacePage(ui->comboBox->currentIndex());

@@ -22,14 +22,20 @@ void tst_deviceBar::eachButtonEmitsItsOwnSignalOnce_data()
     QTest::addColumn<QString>("question"); // empty: the button asks nothing
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("signalIndex"); // -1: no signal
+    QTest::addColumn<bool>("selected");   // a device is selected in the panel
     const QString reboot = QStringLiteral("确定重启设备？主机与从机将同时重启。");
     const QString restore = QStringLiteral("确定恢复出厂设置？主机与从机都将恢复默认参数。");
-    QTest::newRow("toolButton_3 reboot, Yes") << "toolButton_3" << reboot << int(QMessageBox::Yes) << 0;
-    QTest::newRow("toolButton_3 reboot, No") << "toolButton_3" << reboot << int(QMessageBox::No) << -1;
-    QTest::newRow("toolButton_4 restore, Yes") << "toolButton_4" << restore << int(QMessageBox::Yes) << 1;
-    QTest::newRow("toolButton_4 restore, No") << "toolButton_4" << restore << int(QMessageBox::No) << -1;
-    QTest::newRow("toolButton_negotiate") << "toolButton_negotiate" << QString() << int(QMessageBox::No) << 2;
-    QTest::newRow("toolButton_export") << "toolButton_export" << QString() << int(QMessageBox::No) << 3;
+    QTest::newRow("toolButton_3 reboot, Yes") << "toolButton_3" << reboot << int(QMessageBox::Yes) << 0 << true;
+    QTest::newRow("toolButton_3 reboot, No") << "toolButton_3" << reboot << int(QMessageBox::No) << -1 << true;
+    QTest::newRow("toolButton_4 restore, Yes") << "toolButton_4" << restore << int(QMessageBox::Yes) << 1 << true;
+    QTest::newRow("toolButton_4 restore, No") << "toolButton_4" << restore << int(QMessageBox::No) << -1 << true;
+    QTest::newRow("toolButton_negotiate") << "toolButton_negotiate" << QString() << int(QMessageBox::No) << 2 << true;
+    QTest::newRow("toolButton_export") << "toolButton_export" << QString() << int(QMessageBox::No) << 3 << true;
+    // Nothing selected: the request goes out unasked, for the panel to refuse.
+    QTest::newRow("toolButton_3 reboot, nothing selected")
+        << "toolButton_3" << QString() << int(QMessageBox::No) << 0 << false;
+    QTest::newRow("toolButton_4 restore, nothing selected")
+        << "toolButton_4" << QString() << int(QMessageBox::No) << 1 << false;
 }
 
 void tst_deviceBar::eachButtonEmitsItsOwnSignalOnce()
@@ -38,7 +44,9 @@ void tst_deviceBar::eachButtonEmitsItsOwnSignalOnce()
     QFETCH(QString, question);
     QFETCH(int, answer);
     QFETCH(int, signalIndex);
+    QFETCH(bool, selected);
     deviceBar bar;
+    bar.setSelectionCheck([selected] { return selected; });
     bar.show();
     QSignalSpy reboot(&bar, &deviceBar::signal_deviceRebootReq);
     QSignalSpy restore(&bar, &deviceBar::signal_deviceRestoreReq);

@@ -458,12 +458,14 @@ void tst_VUdpDeviceManagerTree::refusalsWithoutSelection()
     QFETCH(QString, button);
     VUdpDeviceManager* panel = panelWith({makeMaster("QLT-QM9100-ETH", "1.0", "10.0.0.1")});
     const int firstLog = logCount();
-    BoxAnswerer yes(QMessageBox::Yes); // reboot and restore ask first
+    // Nothing to act on: refused at once, without asking first.
+    BoxAnswerer yes(QMessageBox::Yes);
     panel->findChild<QToolButton*>(button)->click();
     const QList<LogRow> rows = logSince(firstLog);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).text, QStringLiteral("请先选择设备"));
     QVERIFY(rows.at(0).red);
+    QCOMPARE(yes.seen, 0);
 }
 
 void tst_VUdpDeviceManagerTree::exportOfSelectedMaster()
