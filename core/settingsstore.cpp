@@ -14,16 +14,23 @@ const QString kJsonFile = QStringLiteral("m_config.json");
 const QString kOrganisation = QStringLiteral("KDL-QT");
 const QString kApplication = QStringLiteral("queltPellaxioConfigtool");
 
-// Reads the whole file. False (and the file's error text) when it cannot be opened.
+// Reads an open file from where it stands to its end; false when a read error stopped short of it.
+bool readToEnd(QFile& file, QByteArray& data)
+{
+    data = file.readAll();
+    return file.error() == QFileDevice::NoError && file.atEnd();
+}
+
+// Reads the whole file. False (and the file's error text) when it cannot be opened or read whole:
+// settings rebuilt from part of the file would lose the rest at the next write.
 bool readFile(QByteArray& data, QString* error = nullptr)
 {
     QFile file(kJsonFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !readToEnd(file, data)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    data = file.readAll();
     return true;
 }
 
@@ -63,18 +70,19 @@ QByteArray render(const QJsonObject& object)
 }
 
 // Rewrites the existing file where it lies. The old bytes are read first and written back when
-// the new ones do not all land (a full disk, a size limit), so the file is never left cut.
+// the new ones do not all land (a full disk, a size limit), so the file is never left cut. When
+// they cannot be read whole, nothing is written: there would be nothing whole to put back.
 bool writeInPlace(const QByteArray& text, QString* error)
 {
     // Unbuffered: a failed write must not stay behind in a buffer that a later seek flushes.
     QFile file(kJsonFile);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+    QByteArray old;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)
+        || !readToEnd(file, old)) {
         *error = file.errorString();
         return false;
     }
-    const QByteArray old = file.readAll();
-    if (file.error() == QFileDevice::NoError && file.seek(0) && file.write(text) == text.size()
-        && file.resize(text.size()))
+    if (file.seek(0) && file.write(text) == text.size() && file.resize(text.size()))
         return true;
     *error = file.errorString();
     if (!(file.seek(0) && file.write(old) == old.size() && file.resize(old.size())))

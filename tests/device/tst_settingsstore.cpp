@@ -8,13 +8,58 @@
 #include "settingsstore.h"
 
 #ifdef Q_OS_LINUX
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 const char* kFile = "m_config.json";
+
+#ifdef Q_OS_LINUX
+// A disk that fails to read the settings file: once armed, reads of it through a descriptor of
+// the armed access (read-write only, or any) yield readFaultBytes more bytes, then fail.
+enum class ReadFault { None, ReadWrite, Any };
+ReadFault readFault = ReadFault::None;
+ssize_t readFaultBytes = 0;
+
+bool isSettingsFile(int fd)
+{
+    char link[4096];
+    const ssize_t n = readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link,
+                               sizeof link - 1);
+    return n > 0 && QByteArray(link, int(n)).endsWith(QByteArray("/") + kFile);
+}
+#endif
+
+} // namespace
+
+#ifdef Q_OS_LINUX
+// Takes the place of the C library's read for the whole test program (Qt's file engine calls it).
+extern "C" ssize_t read(int fd, void* buffer, size_t count)
+{
+    using Read = ssize_t (*)(int, void*, size_t);
+    static const auto next = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+    if (readFault == ReadFault::None || !isSettingsFile(fd)
+        || (readFault == ReadFault::ReadWrite && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR))
+        return next(fd, buffer, count);
+    if (readFaultBytes == 0) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t n = next(fd, buffer, std::min(count, size_t(readFaultBytes)));
+    if (n > 0)
+        readFaultBytes -= n;
+    return n;
+}
+#endif
+
+namespace {
 
 QByteArray fileText()
 {
@@ -154,6 +199,31 @@ private slots:
 #endif
     }
 
+    // Settings rebuilt from part of the file would lose the rest: a file that cannot be read whole
+    // is left as it is.
+    void unreadableFileIsNotRewritten_data()
+    {
+        QTest::addColumn<int>("readable"); // bytes read before the disk fails
+        QTest::newRow("nothing read") << 0;
+        QTest::newRow("read part-way") << 40;
+    }
+    void unreadableFileIsNotRewritten()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(int, readable);
+        const QByteArray before = "{\n    \"PACTREAD\": \"YES\",\n    \"softNote\": \"" + QByteArray(200, 'n') + "\"\n}\n";
+        setFileText(before);
+        readFault = ReadFault::Any;
+        readFaultBytes = readable;
+        writeJsonValue("Language", "CN");
+        readFault = ReadFault::None;
+        QCOMPARE(fileText(), before);
+        QCOMPARE(readJsonValue("PACTREAD").toString(), QStringLiteral("YES"));
+#else
+        QSKIP("replaces the C library's read");
+#endif
+    }
+
     // A working folder that takes no new file (no temporary file beside the settings) while the
     // settings file itself is writable: the file is rewritten where it lies, and a write that
     // does not all land (here the kernel's file size limit cuts it) leaves the previous file
@@ -164,18 +234,30 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("valueSize");
         QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to; 0: no limit
+        // Reads of the file that fail: "rw:N" through read-write descriptors, "any:N" through
+        // every descriptor, after N bytes.
+        QTest::addColumn<QString>("readFault");
         QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("report"); // the failure reported, if any
 
         const QByteArray shortFile("{\n    \"PACTREAD\": \"YES\"\n}\n");
-        QTest::newRow("lands") << shortFile << "Language" << 2 << 0
-                               << QByteArray("{\n    \"Language\": \"xx\",\n    \"PACTREAD\": \"YES\"\n}\n");
+        const QByteArray writeFailed("Failed to open JSON file for writing:");
+        QTest::newRow("lands") << shortFile << "Language" << 2 << 0 << QString()
+                               << QByteArray("{\n    \"Language\": \"xx\",\n    \"PACTREAD\": \"YES\"\n}\n")
+                               << QByteArray();
         const QByteArray longFile = "{\n    \"softNote\": \"" + QByteArray(200, 'n') + "\"\n}\n";
-        QTest::newRow("shorter content leaves no tail")
-            << longFile << "softNote" << 1 << 0 << QByteArray("{\n    \"softNote\": \"x\"\n}\n");
+        QTest::newRow("shorter content leaves no tail") << longFile << "softNote" << 1 << 0 << QString()
+                                                        << QByteArray("{\n    \"softNote\": \"x\"\n}\n")
+                                                        << QByteArray();
         // Longer than before and cut part-way: the old bytes come back.
-        QTest::newRow("cut part-way") << shortFile << "softNote" << 200 << 64 << shortFile;
+        QTest::newRow("cut part-way") << shortFile << "softNote" << 200 << 64 << QString() << shortFile << writeFailed;
         QTest::newRow("cut, longer file before")
-            << longFile << "softNote" << 400 << int(longFile.size()) + 50 << longFile;
+            << longFile << "softNote" << 400 << int(longFile.size()) + 50 << QString() << longFile << writeFailed;
+        // The old bytes cannot be read whole before the rewrite: nothing is written, so nothing
+        // has to be put back, and a write that would fail too cannot cut the file to what was read.
+        QTest::newRow("old bytes unreadable") << longFile << "Language" << 2 << 0 << "rw:0" << longFile << writeFailed;
+        QTest::newRow("old bytes read part-way, write cut")
+            << longFile << "softNote" << 400 << int(longFile.size()) + 50 << "rw:40" << longFile << writeFailed;
     }
     void lockedFolder()
     {
@@ -184,7 +266,9 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, valueSize);
         QFETCH(int, sizeLimit);
+        QFETCH(QString, readFault);
         QFETCH(QByteArray, after);
+        QFETCH(QByteArray, report);
 
         QDir("locked").removeRecursively();
         QVERIFY(QDir().mkdir("locked"));
@@ -200,7 +284,7 @@ private slots:
         QProcess writer;
         writer.setWorkingDirectory(locked.absolutePath());
         writer.start("unshare", {"--user", QCoreApplication::applicationFilePath(), "--write-locked", key,
-                                 QString::number(valueSize), QString::number(sizeLimit)});
+                                 QString::number(valueSize), QString::number(sizeLimit), readFault});
         QVERIFY(writer.waitForFinished(20000));
         QFile::setPermissions("locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray messages = writer.readAllStandardError();
@@ -211,7 +295,10 @@ private slots:
         QDir::setCurrent("..");
         QCOMPARE(text, after);
         QCOMPARE(files, QStringList {kFile});
-        QCOMPARE(messages.contains("Failed to open JSON file for writing:"), after == before);
+        if (report.isEmpty())
+            QVERIFY2(!messages.contains("Failed to open JSON file"), messages.constData());
+        else
+            QVERIFY2(messages.contains(report), messages.constData());
 #else
         QSKIP("needs unshare and RLIMIT_FSIZE");
 #endif
@@ -257,7 +344,7 @@ private slots:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 4 && qstrcmp(argv[1], "--write-locked") == 0) {
+    if (argc > 5 && qstrcmp(argv[1], "--write-locked") == 0) {
         // The writer of lockedFolder: exit code 1 when the folder takes files.
         QFile probe("probe");
         if (probe.open(QIODevice::WriteOnly)) {
@@ -272,6 +359,11 @@ int main(int argc, char** argv)
             small.rlim_cur = rlim_t(limit);
             if (setrlimit(RLIMIT_FSIZE, &small) != 0)
                 return 2;
+        }
+        const QString fault = QString::fromLocal8Bit(argv[5]);
+        if (!fault.isEmpty()) {
+            readFault = fault.startsWith(QLatin1String("rw:")) ? ReadFault::ReadWrite : ReadFault::Any;
+            readFaultBytes = fault.section(QLatin1Char(':'), 1).toInt();
         }
 #endif
         writeJsonValue(QString::fromLocal8Bit(argv[2]), QString(std::atoi(argv[3]), QLatin1Char('x')));
