@@ -76,17 +76,22 @@ QByteArray UpdateTool_SP::buildBlock(int n, const QByteArray& packet)
 
 void UpdateTool_SP::refreshPorts()
 {
-    // While the port is open the list keeps showing the port in use.
-    const QString inUse = isPortOpen ? SerialPortNames::chosenPort(ui->comboBox_SP) : QString();
+    // The entries change, the user's port does not, open or not: a refill that fell back to the
+    // first port would send the next upgrade down another line. A chosen port that is gone stays
+    // as text where a typed path is accepted, or leaves nothing chosen: it fails to open rather
+    // than another opens.
+    const QString chosen = SerialPortNames::chosenPort(ui->comboBox_SP);
     ui->comboBox_SP->clear();
     for (const QString& name : SerialPortNames::listedNames())
         ui->comboBox_SP->addItem(name);
-    if (!inUse.isEmpty()) {
-        const int index = ui->comboBox_SP->findText(inUse);
+    if (!chosen.isEmpty()) {
+        const int index = ui->comboBox_SP->findText(chosen);
         if (index >= 0)
             ui->comboBox_SP->setCurrentIndex(index);
         else if (ui->comboBox_SP->isEditable())
-            ui->comboBox_SP->setEditText(inUse);
+            ui->comboBox_SP->setEditText(chosen);
+        else
+            ui->comboBox_SP->setCurrentIndex(-1);
     }
 }
 
@@ -131,6 +136,7 @@ void UpdateTool_SP::SerialPort_Data_Received()
 void UpdateTool_SP::writeFresh(const QByteArray& data)
 {
     serialPort.readAll();
+    serialPort.clear(QSerialPort::Input);
     replyCode = kReplyNone;
     serialPort.write(data);
     serialPort.flush(); // out now, not at the next pass of the event loop
@@ -276,6 +282,8 @@ UpdateTool_SP::Outcome UpdateTool_SP::transfer(FirmwarePackage& package)
     const int count = package.packetCount();
     qCDebug(lcUpdate) << "[UpdateTool]" << "file size" << package.size() << "blocks" << count;
     ui->progressBar->setRange(0, count);
+    if (!pause(kAcceptPauseMs))
+        return Outcome::Gone;
 
     // A fast line takes a block in less time than drawing its progress would: the block lines
     // and the percentage are brought to the window at most every kDisplayPeriodMs, and whenever
@@ -322,6 +330,8 @@ UpdateTool_SP::Outcome UpdateTool_SP::transfer(FirmwarePackage& package)
         switch (replyCode) {
         case kReplyAck:
             accepted = n;
+            if (!pause(kAcceptPauseMs))
+                return Outcome::Gone;
             break;
         case kReplyNak:
             // The same block again, after a pause that lets the device settle.

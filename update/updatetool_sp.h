@@ -42,6 +42,10 @@ public:
     static constexpr int kReplyLimitMs = 1000;
     // Before a block the device asked for again (NAK) goes out again.
     static constexpr int kResendPauseMs = 200;
+    // After an accepted block, and after the handshake's go-ahead, before the next frame: the
+    // boot loader may still be writing the block to its flash, and an answer it sends twice has
+    // its repeat on the line by then, to be dropped with everything else before the next frame.
+    static constexpr int kAcceptPauseMs = 10;
     // Longest time the block lines and the percentage lag the line during a transfer.
     static constexpr int kDisplayPeriodMs = 50;
     // The first stretch of a reply wait, spent in the kernel without event processing.
@@ -75,8 +79,8 @@ private slots:
 private:
     enum class Outcome { Done, Failed, Stopped, Gone };
 
-    // Drops whatever the device sent before and forgets the last reply, so that the reply to
-    // this write cannot be an old byte; then writes.
+    // Drops whatever the device sent before, read or still in the driver, and forgets the last
+    // reply, so that the reply to this write cannot be an old byte; then writes.
     void writeFresh(const QByteArray& data);
     // Wait ms while events run, less when a stop is requested or (waitForReply) as soon as a
     // reply byte came; false when the window went away meanwhile.

@@ -3,7 +3,8 @@
 //     achieved at the far end (median and spread) and the processor time of the program;
 //  2. a 64 KiB serial firmware upgrade through the upgrade window against the simulator's boot
 //     loader on a pty, beside its floor: the round trips of the same exchange (handshake, blocks,
-//     end) on a bare serial port, plus the pauses the window keeps by design (none without NAKs).
+//     end) on a bare serial port, plus the pauses the window keeps by design (a pause after each
+//     accepted block and after the handshake's go-ahead; more with NAKs or missed handshakes).
 #include "benchsupport.h"
 #include "modbusassistant.h"
 #include "simulator.h"
@@ -189,7 +190,8 @@ void serialUpgrade()
     // Rounds of window upgrades, each between two bare exchanges on the same line: its floor is
     // the mean of their round trips (scheduling on a shared machine drifts between fast and slow
     // spells), plus the pauses the window keeps by design in that upgrade (a handshake period per
-    // unanswered handshake, a resend pause per NAK; none in a clean run).
+    // unanswered handshake, a resend pause per NAK, the accept pause after each accepted block
+    // and after the go-ahead).
     std::printf("serial upgrade of %d KiB (%d blocks) over a pty against the simulator's boot loader, %d rounds:\n",
                 kImageSize / 1024, kImageSize / 1024, kRounds);
     const auto tripsOf = [](const BareExchange& bare) {
@@ -219,8 +221,10 @@ void serialUpgrade()
         for (const QJsonValue entry : after.value("block_log").toArray())
             naks += entry.toArray().at(2).toInt() == 0x15 ? 1 : 0;
         const double tripsMs = (tripsOf(bareBefore) + tripsOf(bareAfter)) / 2;
+        const int accepted = after.value("block_log").toArray().size() - naks;
         const double floorMs = tripsMs + (handshakes - 1) * UpdateTool_SP::kHandshakePeriodMs
-                               + naks * UpdateTool_SP::kResendPauseMs;
+                               + naks * UpdateTool_SP::kResendPauseMs
+                               + (accepted + 1) * UpdateTool_SP::kAcceptPauseMs;
         whole = whole && after.value("firmware_bytes").toInt() == kImageSize
                 && after.value("upgrades_completed").toInt() == before.value("upgrades_completed").toInt() + 1;
         ratios.push_back(ms / floorMs);

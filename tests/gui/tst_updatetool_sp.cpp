@@ -100,10 +100,13 @@ private slots:
     void stopInTheHandshakeDoesNotCarryOver();
     void staleBytesAnswerNothing_data();
     void staleBytesAnswerNothing();
+    void repeatedReplyAnswersNoLaterFrame_data();
+    void repeatedReplyAnswersNoLaterFrame();
     void refusedBeforeTheHandshake_data();
     void refusedBeforeTheHandshake();
     void noCloseDuringARun();
     void portFailureAndPortList();
+    void portListIsFreshWhenShown_data();
     void portListIsFreshWhenShown();
     void fileChooser();
     void menuEntryOpensTheWindow();
@@ -278,6 +281,10 @@ void tst_UpdateToolSP::fullRun()
     QCOMPARE(statsOf("boot"), 1);
     QCOMPARE(statsOf("eot"), 1);
     QCOMPARE(statsOf("upgrades_completed"), 1);
+    // The device is given its pause after each accepted block (and the go-ahead) before the next
+    // frame, however fast it answers.
+    const double pauseMs = sim->stats().value("frame_after_answer_min_ms").toDouble();
+    QVERIFY2(pauseMs >= UpdateTool_SP::kAcceptPauseMs, qPrintable(QString::number(pauseMs)));
 
     // Back to idle with the port still open.
     QVERIFY(!window->isUpdating);
@@ -429,6 +436,59 @@ void tst_UpdateToolSP::staleBytesAnswerNothing()
     QCOMPARE(receivedImage(), image);
 }
 
+void tst_UpdateToolSP::repeatedReplyAnswersNoLaterFrame_data()
+{
+    QTest::addColumn<bool>("endAnswered");
+    QTest::newRow("every reply twice, 3 ms apart") << true;
+    // The last block's repeated ACK must not pass for the answer to the end of transmission.
+    QTest::newRow("every reply twice, 3 ms apart, end never answered") << false;
+}
+
+void tst_UpdateToolSP::repeatedReplyAnswersNoLaterFrame()
+{
+    QFETCH(bool, endAnswered);
+    // A boot loader that sends each answer twice, the repeat a write of its own a little later:
+    // by the time the next frame goes out the repeat is on the line and must be dropped, or every
+    // answer from then on is taken for the frame after the one it answers.
+    QJsonObject faults{{"duplicate", true}, {"duplicate_gap_ms", 3}};
+    if (!endAnswered)
+        faults.insert("eot_silent", true);
+    const QByteArray image = imageOf(3072);
+    // A simulator stalled between an answer and its repeat did not put on the line what this case
+    // is about (the repeat would come as late as an answer); such a run is done again.
+    constexpr double kMostLateRepeatMs = 6;
+    double repeatGapMs = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (window->isPortOpen)
+            child<QPushButton>(window, "Button_OpenSP")->click();
+        child<QTextEdit>(window, "Edit_info")->clear();
+        texts.clear();
+        QVERIFY(startSim(faults));
+        QVERIFY(openPort());
+        setFirmware(image);
+        run([this] { return texts.contains(QStringLiteral("下载通信超时")); });
+        repeatGapMs = sim->stats().value("repeat_gap_max_ms").toDouble();
+        if (repeatGapMs <= kMostLateRepeatMs)
+            break;
+        qWarning("the simulator sent a repeat %.1f ms after its answer; once more", repeatGapMs);
+    }
+    QVERIFY2(repeatGapMs > 0 && repeatGapMs <= kMostLateRepeatMs, qPrintable(QString::number(repeatGapMs)));
+
+    // Success only for an end the device confirmed.
+    QVERIFY2(texts.contains(QStringLiteral("下载固件成功")) == endAnswered, qPrintable(texts.join('|')));
+    QCOMPARE(texts.contains(QStringLiteral("下载通信超时")), !endAnswered);
+    // Each block once, in order, each taken by the device; one end of transmission.
+    QCOMPARE(sentBlocks(window), (QStringList{"usart->TX:1", "usart->TX:2", "usart->TX:3"}));
+    const QJsonArray log = sim->stats().value("block_log").toArray();
+    QCOMPARE(log.size(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(log.at(n - 1).toArray().at(0).toInt(), n);
+        QCOMPARE(log.at(n - 1).toArray().at(2).toInt(), int(UpdateTool_SP::kReplyAck));
+    }
+    QCOMPARE(statsOf("eot"), 1);
+    QCOMPARE(receivedImage(), image);
+}
+
 void tst_UpdateToolSP::refusedBeforeTheHandshake_data()
 {
     QTest::addColumn<QString>("file");
@@ -511,18 +571,39 @@ void tst_UpdateToolSP::portFailureAndPortList()
     QVERIFY(child<QComboBox>(window, "comboBox_SP")->isEnabled());
 }
 
+void tst_UpdateToolSP::portListIsFreshWhenShown_data()
+{
+    QTest::addColumn<QString>("typed"); // a device path typed into the field, or
+    QTest::addColumn<int>("chosen");    // the entry chosen from the list (of ttyA, ttyB, ttyC)
+    QTest::newRow("typed path") << "ttyTyped" << -1;
+    QTest::newRow("entry chosen") << QString() << 1;
+}
+
 void tst_UpdateToolSP::portListIsFreshWhenShown()
 {
+    QFETCH(QString, typed);
+    QFETCH(int, chosen);
     // Ports that come or go while the window is hidden (it is built once and shown again from
-    // the menu) show when it is shown again.
+    // the menu) show when it is shown again; the port the user chose stays chosen, open or not,
+    // so that the next upgrade goes down the same line.
     auto* box = child<QComboBox>(window, "comboBox_SP");
+    box->addItems({"ttyA", "ttyB", "ttyC"});
+    QString choice;
+    if (chosen >= 0) {
+        box->setCurrentIndex(box->findText(QStringLiteral("ttyB")));
+        choice = QStringLiteral("ttyB");
+    } else {
+        choice = dir.filePath(typed);
+        box->setEditText(choice);
+    }
+    QCOMPARE(SerialPortNames::chosenPort(box), choice);
     window->hide();
-    box->addItem(QStringLiteral("ttyUnplugged"));
     window->show();
     QStringList listed;
     for (int i = 0; i < box->count(); ++i)
         listed << box->itemText(i);
     QCOMPARE(listed, SerialPortNames::listedNames());
+    QCOMPARE(SerialPortNames::chosenPort(box), choice);
 }
 
 void tst_UpdateToolSP::fileChooser()

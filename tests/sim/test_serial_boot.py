@@ -124,6 +124,17 @@ class SerialBootTest(unittest.TestCase):
         self.assertEqual(self.line.read(1), ACK)
         self.assertEqual(self.exchange(b"\x04", timeout=0.4), b"")
         self.assertEqual(self.line.read(1), ACK)
+        # the repeat as a write of its own, some time after the answer; a later answer waits
+        # behind it, as on a device's UART
+        self.assertEqual(self.sim.fault(duplicate=True, duplicate_gap_ms=150), "ok")
+        self.line.write(WORD)
+        self.assertEqual(self.line.read(1), NAK)
+        self.line.write(block(1, b"a"))
+        self.assertEqual(self.line.read(1, timeout=0.05), b"", "the repeat is not in the answer's burst")
+        self.assertEqual(self.line.read(1), NAK)
+        self.assertEqual(self.line.read(2), ACK + ACK)
+        self.assertGreaterEqual(self.stats()["repeat_gap_max_ms"], 150)
+        self.assertEqual(self.sim.fault(), "ok")
         # bytes put on the line from outside, as stale replies would be
         self.assertEqual(self.sim.command(cmd="write", port=0, hex="150618"), "ok")
         self.assertEqual(self.line.read(3), NAK + ACK + CAN)

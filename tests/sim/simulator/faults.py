@@ -8,9 +8,9 @@ REPLY_KINDS = ("search", "tunnel", "ipquery", "upgrade", "boot", "serial", "seri
 FAULT_NAMES = {"no_reply", "reply_broadcast", "delay_ms", "wrong_mac", "wrong_method", "bad_crc", "exception",
                "truncate", "duplicate", "stale", "skip_nth", "garbage", "split", "split_gap_ms",
                "boot_reply", "block_reply", "eot_reply", "block_once", "eot_silent", "block_delay_ms",
-               "eot_delay_ms", "on"}
+               "eot_delay_ms", "duplicate_gap_ms", "on"}
 NUMERIC_FAULTS = {"delay_ms", "split_gap_ms", "boot_reply", "block_reply", "eot_reply", "block_delay_ms",
-                  "eot_delay_ms"}
+                  "eot_delay_ms", "duplicate_gap_ms"}
 # One-shot answers to a given firmware block besides a reply code: no reply, a reply from
 # another MAC, a reply without its code byte, a reply with one byte too many.
 BLOCK_ONCE_WORDS = ("silent", "wrong_mac", "short", "long")

@@ -21,6 +21,17 @@ PARTIAL_FRAME_TIMEOUT = 0.5
 
 
 class BootLoaderLine(SerialLine):
+    def __init__(self, sim, spec):
+        super().__init__(sim, spec)
+        self.answer_left_at = None   # when the last answer went out, until a frame came after it
+
+    def frame_came(self, dev):
+        """Keeps the shortest time from an answer to the block or end that followed it."""
+        if self.answer_left_at is not None:
+            ms = round((time.monotonic() - self.answer_left_at) * 1000.0, 1)
+            dev.stats["frame_after_answer_min_ms"] = min(dev.stats.get("frame_after_answer_min_ms", ms), ms)
+        self.answer_left_at = None
+
     def take_input(self):
         dev = self.devices[0]
         while self.inbuf:
@@ -48,9 +59,11 @@ class BootLoaderLine(SerialLine):
                     return
                 frame = bytes(self.inbuf[:SERIAL_BLOCK_SIZE])
                 del self.inbuf[:SERIAL_BLOCK_SIZE]
+                self.frame_came(dev)
                 self.on_block(dev, frame)
             elif head == 0x04:
                 del self.inbuf[:1]
+                self.frame_came(dev)
                 self.on_eot(dev)
             else:
                 log("serial %s: noise byte %02X dropped" % (self.path, head))
@@ -138,6 +151,26 @@ class BootLoaderLine(SerialLine):
         when = time.monotonic() + self.reply_delay(dev, faulty)
         if faulty and late:
             when += int(f.get(late, 0)) / 1000.0
-        # A repeated or stale reply goes out in one burst with the reply, as a device's UART
-        # sends its bytes back to back (at the line speed, when one is set).
-        self.send(b"".join(self.reply_frames(dev, bytes((code & 0xFF,)) + extra, faulty)), when)
+        frames = self.reply_frames(dev, bytes((code & 0xFF,)) + extra, faulty)
+        gap = int(f.get("duplicate_gap_ms", 0)) / 1000.0 if faulty else 0.0
+        left = []
+
+        def leaving():
+            now = time.monotonic()
+            if left:
+                # How late a copy really left (a stalled simulator) is kept: a test can tell
+                # whether the line carried what it asked for.
+                late_ms = round((now - left[0]) * 1000.0, 1)
+                dev.stats["repeat_gap_max_ms"] = max(dev.stats.get("repeat_gap_max_ms", 0), late_ms)
+            else:
+                self.answer_left_at = now
+            left[:] = [now]
+        if gap <= 0 or len(frames) < 2:
+            # A repeated or stale reply goes out in one burst with the reply, as a device's UART
+            # sends its bytes back to back (at the line speed, when one is set).
+            self.send(b"".join(frames), when, leaving)
+            return
+        # Each copy a write of its own, gap after the one before; later answers wait behind them.
+        for frame in frames:
+            self.send(frame, when, leaving)
+            when = self.busy_until + gap

@@ -115,17 +115,23 @@ class SerialLine:
         """How long a reply waits before it leaves: the line's response delay and delay_ms."""
         return self.response_delay + (int(dev.faults.get("delay_ms", 0)) / 1000.0 if faulty else 0)
 
-    def send(self, data, when):
+    def send(self, data, when, leaving=None):
         """Writes data at the given time or after what is already scheduled, byte by byte
-        when a line speed or inter-byte delay is set."""
+        when a line speed or inter-byte delay is set; leaving runs right before the last byte
+        is written (so its time is never later than the far end can have seen the data)."""
         step = self.byte_time + self.byte_delay
         start = max(when, self.busy_until)
+
+        def out(piece, last):
+            if last and leaving:
+                leaving()
+            self.write(piece)
         if step <= 0:
             self.busy_until = start
-            self.sim.loop.call_at(start, lambda: self.write(data))
+            self.sim.loop.call_at(start, lambda: out(data, True))
             return
         for i, b in enumerate(data):
-            self.sim.loop.call_at(start + i * step, lambda b=b: self.write(bytes((b,))))
+            self.sim.loop.call_at(start + i * step, lambda b=b, i=i: out(bytes((b,)), i == len(data) - 1))
         self.busy_until = start + len(data) * step
 
     def write(self, data, drop_if_full=False):
