@@ -216,7 +216,10 @@ private slots:
         readFault = ReadFault::Any;
         readFaultBytes = readable;
         writeJsonValue("Language", "CN");
+        readFaultBytes = readable;
+        const QString whileFailing = readJsonValue("PACTREAD", "unread").toString();
         readFault = ReadFault::None;
+        QCOMPARE(whileFailing, QStringLiteral("unread"));
         QCOMPARE(fileText(), before);
         QCOMPARE(readJsonValue("PACTREAD").toString(), QStringLiteral("YES"));
 #else
