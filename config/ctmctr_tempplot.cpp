@@ -4,10 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -18,6 +17,7 @@
 
 #include "logcategories.h"
 #include "logooutput.h"
+#include "savefiledialog.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ QString withChosenSuffix(const QString& name, const QString& filter)
     static const QStringList written{"png", "jpg", "jpeg", "bmp", "pdf"};
     if (written.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive))
         return name;
-    const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*(\\.\\w+)")).match(filter);
-    return suffix.hasMatch() ? name + suffix.captured(1) : name;
+    const QString suffix = nameFilterSuffix(filter);
+    return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;
 }
 
 QString curveLabel(int row)
@@ -434,13 +434,11 @@ void CtmCtr_TempPlot::pauseFollow(int ms)
 
 void CtmCtr_TempPlot::openSaveDialog()
 {
-    QString filter;
-    const QString typed = QFileDialog::getSaveFileName(this, QObject::tr("Save Picture"), QStringLiteral("Picture"),
-                                                       QStringLiteral("PNG(*.png);;JPG(*.jpg);;BMP(*.bmp);;PDF(*.pdf)"),
-                                                       &filter);
-    if (typed.isEmpty())
+    const QString name = askSaveFileName(this, QObject::tr("Save Picture"), QStringLiteral("Picture"),
+                                         QStringLiteral("PNG(*.png);;JPG(*.jpg);;BMP(*.bmp);;PDF(*.pdf)"),
+                                         withChosenSuffix);
+    if (name.isEmpty())
         return;
-    const QString name = withChosenSuffix(typed, filter);
     if (!savePicture(name))
         logoOutput::instance()->append(QObject::tr("曲线图像保存失败：%1").arg(QDir::toNativeSeparators(name)), 0);
 }

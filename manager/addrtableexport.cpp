@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFileDialog>
 
 #include "common.h"
 #include "loadingview.h"
 #include "pellaxioslavedeviceinfo.h"
+#include "savefiledialog.h"
 #include "socketpellaxiomaster.h"
 #include "xlsxdocument.h"
 
@@ -82,10 +82,18 @@ const TableTexts& englishTexts()
     return texts;
 }
 
+// The dialog hands back the name as typed; a workbook without its suffix opens nowhere.
+QString withWorkbookSuffix(const QString& fileName, const QString& = QString())
+{
+    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return fileName;
+    return fileName + QLatin1String(".xlsx");
+}
+
 QString askWithSaveDialog()
 {
-    return QFileDialog::getSaveFileName(nullptr, QString(), QCoreApplication::applicationDirPath(),
-                                        QStringLiteral("*.xlsx"));
+    return askSaveFileName(nullptr, QString(), QCoreApplication::applicationDirPath(), QStringLiteral("*.xlsx"),
+                           withWorkbookSuffix);
 }
 
 ExportFileNameAsker s_asker = askWithSaveDialog;
@@ -209,15 +217,13 @@ bool exportWithTexts(SocketPellaxioMaster* master, const TableTexts& texts, bool
         *cancelled = false;
     if (!master)
         return false;
-    QString fileName = s_asker();
-    if (fileName.isEmpty()) {
+    const QString typed = s_asker();
+    if (typed.isEmpty()) {
         if (cancelled)
             *cancelled = true;
         return false;
     }
-    // The dialog hands back the name as typed; a workbook without its suffix opens nowhere.
-    if (!fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        fileName += QLatin1String(".xlsx");
+    const QString fileName = withWorkbookSuffix(typed);
 
     auto* busy = new LoadingView(nullptr);
     busy->show();

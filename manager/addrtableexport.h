@@ -13,7 +13,7 @@ class SocketPellaxioMaster;
 // a cancelled file choice (cancelled, when given, is then set) or a workbook that was not written.
 bool exportAddrTable(SocketPellaxioMaster* master, bool english, bool* cancelled = nullptr);
 // Ask for the file name (".xlsx" added when it lacks it), write the workbook (replacing an
-// existing file) and keep the busy view up a moment. false when the user cancelled or the
+// existing file, which the save dialog asks about) and keep the busy view up a moment. false when the user cancelled or the
 // workbook could not be written.
 bool exportAddrTableCn(SocketPellaxioMaster* master, bool* cancelled = nullptr);
 bool exportAddrTableEn(SocketPellaxioMaster* master, bool* cancelled = nullptr);

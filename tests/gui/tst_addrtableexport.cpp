@@ -2,12 +2,15 @@
 #include <QDate>
 #include <QFile>
 #include <QJsonArray>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "addrtableexport.h"
+#include "filedialoganswerer.h"
 #include "loadingview.h"
 #include "logooutput.h"
 #include "modbuscmd.h"
@@ -121,6 +124,8 @@ private slots:
     void englishHeaderOfUnreadAndOddValues();
     void nameGetsTheWorkbookSuffix_data();
     void nameGetsTheWorkbookSuffix();
+    void saveDialogAsksBeforeReplacing_data();
+    void saveDialogAsksBeforeReplacing();
     void cancelAndNullMaster();
     void saveFailure();
     void panelLogsTheOutcome();
@@ -363,6 +368,50 @@ void tst_addrTableExport::nameGetsTheWorkbookSuffix()
     const QJsonObject book = readBackWorkbook(dir.filePath(written), &error);
     QVERIFY2(!book.isEmpty(), qPrintable(error));
     QCOMPARE(book["cells"].toObject()["A11"].toString(), QStringLiteral("0-QM-DI4"));
+}
+
+void tst_addrTableExport::saveDialogAsksBeforeReplacing_data()
+{
+    addReplaceColumns();
+    QTest::newRow("bare name, No") << "plant" << "plant.xlsx" << int(QMessageBox::No);
+    QTest::newRow("bare name, Yes") << "plant" << "plant.xlsx" << int(QMessageBox::Yes);
+    QTest::newRow("dotted name, No") << "plant.v2" << "plant.v2.xlsx" << int(QMessageBox::No);
+    QTest::newRow("dotted name, Yes") << "plant.v2" << "plant.v2.xlsx" << int(QMessageBox::Yes);
+}
+
+// The real save dialog beside a workbook of the name that will be written: the question names
+// that file, and No leaves it alone with the dialog still open (the user then cancels).
+void tst_addrTableExport::saveDialogAsksBeforeReplacing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(int, reply);
+    setExportFileNameAsker(nullptr);
+    const auto restore = qScopeGuard([] { setExportFileNameAsker(askTestFileName); });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(existing), "old workbook"));
+    QScopedPointer<SocketPellaxioMaster> master(makeMaster({{"QM-DI4", {{DI, 4}}}}));
+
+    FileDialogAnswerer answer(QString(), typed, QMessageBox::StandardButton(reply), dir.path());
+    bool cancelled = false;
+    const bool exported = exportAddrTable(master.data(), false, &cancelled);
+    const QString mismatch = answer.replaceMismatch(existing, QMessageBox::StandardButton(reply));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {existing});
+    if (reply == QMessageBox::No) {
+        QVERIFY(!exported);
+        QVERIFY(cancelled);
+        QFile kept(dir.filePath(existing));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old workbook"));
+    } else {
+        QVERIFY(exported);
+        QString error;
+        const QJsonObject book = readBackWorkbook(dir.filePath(existing), &error);
+        QVERIFY2(!book.isEmpty(), qPrintable(error));
+        QCOMPARE(book["cells"].toObject()["A11"].toString(), QStringLiteral("0-QM-DI4"));
+    }
 }
 
 void tst_addrTableExport::cancelAndNullMaster()

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -13,6 +11,7 @@
 #include <qcustomplot.h>
 
 #include "ctmctr_tempplot.h"
+#include "filedialoganswerer.h"
 #include "logooutput.h"
 
 namespace {
@@ -50,36 +49,6 @@ QByteArray head(const QString& path, int n)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(n) : QByteArray();
 }
-
-// Answers the next file dialog as a user does: picks a filter, types a name and accepts.
-class FileDialogAnswerer : public QObject
-{
-public:
-    int seen = 0;
-
-    FileDialogAnswerer(const QString& filter, const QString& typed)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, filter, typed] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || dialog->property("answered").isValid())
-                return;
-            dialog->setProperty("answered", true);
-            ++seen;
-            // The filter first: choosing one rewrites the suffix of a name already typed.
-            dialog->selectNameFilter(filter);
-            // Typed into the name field: selectFile leaves the field alone while it has the focus.
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                qFatal("the file dialog has no name field");
-            name->setText(typed);
-            static_cast<QDialog*>(dialog)->accept(); // checks the name as its Save button does
-        });
-        m_poll.start(10);
-    }
-
-private:
-    QTimer m_poll;
-};
 
 } // namespace
 
@@ -368,8 +337,43 @@ private slots:
         FileDialogAnswerer answer(filter, dir.filePath(typed));
         f.save->click(); // returns once the dialog is answered and the picture written
         QCOMPARE(answer.seen, 1);
+        QCOMPARE(answer.questions, 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {written});
         QCOMPARE(head(dir.filePath(written), magic.size()), magic);
+    }
+
+    // A picture beside one of the same name: the question names the file that is written, and
+    // No leaves the old file and the dialog open. The bare name gets its suffix in the dialog;
+    // the dotted name gets it afterwards, with our own question.
+    void saveDialogAsksBeforeReplacing_data()
+    {
+        addReplaceColumns();
+        QTest::newRow("bare name, No") << "Picture" << "Picture.pdf" << int(QMessageBox::No);
+        QTest::newRow("bare name, Yes") << "Picture" << "Picture.pdf" << int(QMessageBox::Yes);
+        QTest::newRow("dotted name, No") << "run.v2" << "run.v2.pdf" << int(QMessageBox::No);
+        QTest::newRow("dotted name, Yes") << "run.v2" << "run.v2.pdf" << int(QMessageBox::Yes);
+    }
+
+    void saveDialogAsksBeforeReplacing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, existing);
+        QFETCH(int, reply);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath(existing), "old picture"));
+        PlotFixture f(2);
+        f.temp.appendSamples({250.0, 300.0});
+        FileDialogAnswerer answer(QStringLiteral("PDF(*.pdf)"), typed, QMessageBox::StandardButton(reply), dir.path());
+        f.save->click(); // returns once the dialog is answered, or cancelled after No
+        const QString mismatch = answer.replaceMismatch(existing, QMessageBox::StandardButton(reply));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {existing});
+        if (reply == QMessageBox::No) {
+            QCOMPARE(head(dir.filePath(existing), 100), QByteArray("old picture"));
+        } else {
+            QCOMPARE(head(dir.filePath(existing), 5), QByteArray("%PDF-"));
+        }
     }
 
     void failedSaveIsLoggedAsAnError()
