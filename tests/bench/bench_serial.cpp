@@ -218,10 +218,13 @@ void serialUpgrade()
         }
         const int handshakes = after.value("boot").toInt() - before.value("boot").toInt();
         int naks = 0;
-        for (const QJsonValue entry : after.value("block_log").toArray())
-            naks += entry.toArray().at(2).toInt() == 0x15 ? 1 : 0;
+        int accepted = 0;
+        for (const QJsonValue entry : after.value("block_log").toArray()) {
+            const int code = entry.toArray().at(2).toInt();
+            naks += code == UpdateTool_SP::kReplyNak ? 1 : 0;
+            accepted += code == UpdateTool_SP::kReplyAck ? 1 : 0;
+        }
         const double tripsMs = (tripsOf(bareBefore) + tripsOf(bareAfter)) / 2;
-        const int accepted = after.value("block_log").toArray().size() - naks;
         const double floorMs = tripsMs + (handshakes - 1) * UpdateTool_SP::kHandshakePeriodMs
                                + naks * UpdateTool_SP::kResendPauseMs
                                + (accepted + 1) * UpdateTool_SP::kAcceptPauseMs;
